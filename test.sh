@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the project twice (release with warnings as errors, and
+# ASan+UBSan) and runs every test in both builds.
+set -euo pipefail
+cd "$(dirname "$0")"
+./tools/setup.sh
+jobs=$(nproc)
+build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DPOPCORN_WERROR=ON "$@"
+  cmake --build "$dir" -j "$jobs"
+}
+build build/release -DCMAKE_BUILD_TYPE=Release
+build build/asan -DCMAKE_BUILD_TYPE=Debug -DPOPCORN_SANITIZE=ON
+status=0
+ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 600 || status=1
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 900 || status=1
+exit $status
