@@ -1,0 +1,10 @@
+#pragma once
+// Draws the scene graph. Nodes call into it from their draw functions.
+namespace engine {
+
+class Renderer {
+  public:
+    virtual ~Renderer() = default;
+};
+
+}  // namespace engine
