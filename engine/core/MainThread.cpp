@@ -1,0 +1,44 @@
+#include "engine/core/MainThread.h"
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace engine {
+namespace {
+std::mutex g_mutex;
+std::vector<std::function<void()>> g_tasks;
+std::vector<std::function<void()>> g_running;
+std::vector<std::pair<FrameHookId, std::function<void()>>> g_hooks;
+FrameHookId g_nextHook = 1;
+}  // namespace
+
+void runOnMainThread(std::function<void()> task) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_tasks.push_back(std::move(task));
+}
+
+void drainMainThreadTasks() {
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (g_tasks.empty()) return;
+        g_running.swap(g_tasks);
+    }
+    for (auto& task : g_running) task();
+    g_running.clear();
+}
+
+FrameHookId addFrameEndHook(std::function<void()> hook) {
+    g_hooks.emplace_back(g_nextHook, std::move(hook));
+    return g_nextHook++;
+}
+
+void removeFrameEndHook(FrameHookId id) {
+    std::erase_if(g_hooks, [id](const auto& entry) { return entry.first == id; });
+}
+
+void runFrameEndHooks() {
+    for (std::size_t i = 0; i < g_hooks.size(); ++i) g_hooks[i].second();
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// Work handed to the main thread, and hooks around each frame.
+//
+// Any thread may post a task; the director runs the posted tasks at the start of the next
+// frame, in the order they were posted, before input. Frame-end hooks run after drawing,
+// once per frame (the settings store writes its changes there).
+#include <functional>
+
+namespace engine {
+
+void runOnMainThread(std::function<void()> task);
+// Runs every task posted so far (tasks posted while running wait for the next call).
+void drainMainThreadTasks();
+
+using FrameHookId = int;
+FrameHookId addFrameEndHook(std::function<void()> hook);
+void removeFrameEndHook(FrameHookId id);
+void runFrameEndHooks();
+
+}  // namespace engine
