@@ -173,7 +173,11 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget*, Touch* touch)
             break;
         case TouchEventType::Ended:
         case TouchEventType::Canceled:
-            onTouchEnded(touch);
+            if (!touch) {
+                if (gesture_) gestureEnded();
+            } else {
+                onTouchEnded(touch);
+            }
             break;
     }
 }

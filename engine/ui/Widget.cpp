@@ -33,6 +33,9 @@ void Widget::onEnter() {
 }
 
 void Widget::onExit() {
+    // Leaving with a finger down: the ancestors stop following that finger too (this
+    // widget's listener will hear no more of it).
+    if (tracking_) propagateToAncestors(TouchEventType::Canceled, nullptr);
     tracking_ = false;
     setHighlighted(false);
     Node::onExit();

@@ -13,7 +13,8 @@
 // The touch then runs through the widget and, for drags, through its ancestor widgets: a
 // scroll view that is dragged beyond its threshold takes the gesture over, and the widget
 // that claimed the touch lets go of it without a click. A click fires when the finger is
-// lifted inside the widget while it is still enabled and visible.
+// lifted inside the widget while it is still enabled and visible. A widget follows one
+// finger at a time; other fingers pass through it.
 #include <functional>
 
 #include "engine/core/EventListener.h"
@@ -54,7 +55,8 @@ class Widget : public Node {
     virtual void onTouchMoved(Touch* touch);
     virtual void onTouchEnded(Touch* touch);
     virtual void onTouchCancelled(Touch* touch);
-    // A descendant's touch passes up through its ancestor widgets.
+    // A descendant's touch passes up through its ancestor widgets. `touch` is null for a
+    // cancel sent because the descendant left the scene with the finger down.
     virtual void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {}
     // True while this widget has taken the current gesture away from its descendants.
     virtual bool isGestureTakenOver() const { return false; }

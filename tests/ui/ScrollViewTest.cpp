@@ -89,6 +89,21 @@ TEST_F(ScrollViewTest, ButtonsClickUnlessTheViewWasDragged) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(ScrollViewTest, AButtonRemovedUnderTheFingerLeavesTheViewFreeForTheNextDrag) {
+    ui::ScrollView* list = makerList();
+    ui::Button* b = buttonIn(list, "maker1", {384, 410});
+    down({384, 436});
+    b->removeFromParent();  // its listener hears no more of this finger
+    move({300, 436});
+    up({300, 436});
+    EXPECT_FALSE(list->isDragging());
+    down({600, 600}, 2);
+    move({580, 600}, 2);
+    move({500, 600}, 2);
+    up({500, 600}, 2);
+    expectNear(list->getInnerContainerPosition(), {-80, -124});
+}
+
 TEST_F(ScrollViewTest, ATouchOutsideTheViewDoesNotReachClippedChildren) {
     ui::ScrollView* list = makerList();
     buttonIn(list, "below", {384, 150});  // container y 150 → screen y 176: spans 126 to 226
