@@ -154,12 +154,26 @@ EventDispatcher::Slot* EventDispatcher::findSlot(int id) {
 }
 
 void EventDispatcher::dispatchQueuedEvents() {
-    if (dispatching_ || queue_.empty()) return;
+    if (dispatching_) return;
+    if (!enabled_) forgetTouches();
+    if (queue_.empty()) return;
     processing_.swap(queue_);
     ++dispatching_;
     for (const Queued& q : processing_) dispatchOne(q);
     processing_.clear();
     --dispatching_;
+    if (needsCompact_) compact();
+}
+
+void EventDispatcher::forgetTouches() {
+    for (Slot& slot : slots_) {
+        if (!slot.active) continue;
+        ++dispatching_;
+        if (slot.owner) ownerEvent(slot, EventTouch::EventCode::Cancelled);
+        --dispatching_;
+        slot.active = false;
+        slot.owner.reset();
+    }
     if (needsCompact_) compact();
 }
 
@@ -225,8 +239,9 @@ void EventDispatcher::touchMovedOrEnded(QueuedKind kind, int id, Vec2 point) {
                                  : kind == QueuedKind::Ended ? EventTouch::EventCode::Ended
                                                              : EventTouch::EventCode::Cancelled;
     if (!enabled_) {
-        if (kind == QueuedKind::Moved) return;
+        // Input went off during this dispatch: the touch is forgotten.
         if (slot->owner) ownerEvent(*slot, EventTouch::EventCode::Cancelled);
+        kind = QueuedKind::Cancelled;
     } else if (slot->owner) {
         ownerEvent(*slot, code);
     } else {

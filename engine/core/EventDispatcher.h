@@ -26,10 +26,12 @@
 // - Moved, ended or cancelled for an id with no touch down are ignored; a second began for
 //   an id that is down cancels the old touch first. Up to kMaxTouches touches are tracked.
 //
-// Input off (`setEnabled(false)`, the director's fades): queued events are dropped. A touch
-// that ends while input is off is forgotten, and its owner, if any, gets a cancel (a menu
-// item or button resets without firing). Touches that begin while input is off are never
-// tracked, so their later moves and ends are ignored too.
+// Input off (`setEnabled(false)`, the director's fades): queued events are dropped, and the
+// touches down are forgotten at the next dispatch, their owners getting a cancel (a menu
+// item or button resets without firing). Neither these fingers nor ones that come down
+// while input is off are tracked, so their later moves and ends are ignored, also once
+// input is back on: the scene shown after a fade only hears of fingers that come down
+// after it.
 //
 // Keys: every enabled, running key listener gets every key event, front-most first.
 #include <array>
@@ -107,6 +109,7 @@ class EventDispatcher {
     void touchBegan(int id, Vec2 point);
     void touchMovedOrEnded(QueuedKind kind, int id, Vec2 point);
     void keyEvent(KeyCode key, bool pressed);
+    void forgetTouches();
     // Fills `ordered_` with the usable listeners of the running scene, front-most first.
     void buildOrder();
     void assignOrder(Node* node, int pass, uint64_t& counter);

@@ -293,7 +293,10 @@ TEST_F(InputTest, InputIsOffDuringAFade) {
     Layer* screen = layer(scene);
     record(screen, "old");
     auto* item = EventListenerTouchOneByOne::create();
-    item->onTouchBegan = [this](Touch*, Event*) { return log.push_back("item:began"), true; };
+    item->onTouchBegan = [this](Touch* t, Event*) {
+        log.push_back("item:asked");
+        return t->getLocation().x < 15;
+    };
     item->onTouchEnded = [this](Touch*, Event*) { log.push_back("item:ended"); };
     item->onTouchCancelled = [this](Touch*, Event*) { log.push_back("item:cancelled"); };
     dispatcher().addEventListenerWithSceneGraphPriority(item, screen);
@@ -301,7 +304,8 @@ TEST_F(InputTest, InputIsOffDuringAFade) {
     keys->onKeyReleased = [this](KeyCode, Event*) { log.push_back("key"); };
     dispatcher().addEventListenerWithSceneGraphPriority(keys, screen);
 
-    down(1, {10, 10});  // claimed before the fade
+    down(1, {10, 10});    // claimed by the item
+    down(3, {100, 100});  // heard by the screen
     frames(1);
     Scene* next = Scene::create();
     record(layer(next), "new");
@@ -309,19 +313,22 @@ TEST_F(InputTest, InputIsOffDuringAFade) {
     frames(1);
     ASSERT_TRUE(director().isInTransition());
     EXPECT_FALSE(dispatcher().isEnabled());
-    up(1, {10, 10});    // the claimer resets without firing
+    up(1, {10, 10});
     down(2, {20, 20});  // dropped, and never tracked
     dispatcher().queueKeyReleased(KeyCode::Back);
     frames(1);
-    EXPECT_EQ(log, (Log{"item:began", "item:cancelled"}));
+    EXPECT_EQ(dispatcher().activeTouchCount(), 0) << "fingers down at the switch are forgotten";
+    EXPECT_EQ(log, (Log{"item:asked", "item:asked", "old:began", "item:cancelled"}));
 
     seconds(1.1);
     ASSERT_FALSE(director().isInTransition());
     log.clear();
-    move(2, {30, 30});
-    up(2, {30, 30});
+    for (int id : {2, 3}) {
+        move(id, {30, 30});
+        up(id, {30, 30});
+    }
     frames(1);
-    EXPECT_TRUE(log.empty()) << "a touch that began during the fade stays unknown";
+    EXPECT_TRUE(log.empty()) << "fingers from before or during the fade stay unknown";
     tap({40, 40});
     EXPECT_EQ(log, (Log{"new:began", "new:ended"}));
 }
