@@ -10,6 +10,11 @@ namespace engine::ui {
 namespace {
 constexpr const char* kStepKey = "__scrollView";
 constexpr float kSpringBackSeconds = 0.3f;
+// The glide after a flick eases out over this time; its length keeps the finger's speed
+// at the release (an ease-out cubic starts at three times its mean speed).
+constexpr float kGlideSeconds = 0.8f;
+// Speed is measured over the moves of this last stretch of time before the release.
+constexpr double kSpeedWindow = 0.1;
 }  // namespace
 
 ScrollView::ScrollView() {
@@ -189,6 +194,7 @@ void ScrollView::gestureBegan(Touch* touch) {
     autoScrolling_ = false;
     gestureStart_ = convertToNodeSpace(touch->getLocation());
     containerAtStart_ = container_->getPosition();
+    sampleCount_ = 0;
 }
 
 void ScrollView::gestureMoved(Touch* touch) {
@@ -206,6 +212,8 @@ void ScrollView::gestureMoved(Touch* touch) {
         // The container follows the finger from here, without a jump.
         gestureStart_ = local;
         containerAtStart_ = container_->getPosition();
+        sampleCount_ = 0;
+        addSample(containerAtStart_);
     }
     Vec2 delta = local - gestureStart_;
     Vec2 p = containerAtStart_;
@@ -223,15 +231,44 @@ void ScrollView::gestureMoved(Touch* touch) {
         p = clampToEnds(p);
     }
     container_->setPosition(p);
+    addSample(p);
+}
+
+void ScrollView::addSample(Vec2 position) {
+    samples_[sampleNext_] = {Director::instance().getTotalTime(), position};
+    sampleNext_ = (sampleNext_ + 1) % kSamples;
+    sampleCount_ = std::min(sampleCount_ + 1, kSamples);
+}
+
+Vec2 ScrollView::releaseSpeed() const {
+    double now = Director::instance().getTotalTime();
+    const Sample* oldest = nullptr;
+    for (int i = 0; i < sampleCount_; ++i) {
+        const Sample& s = samples_[(sampleNext_ + kSamples - 1 - i) % kSamples];
+        if (now - s.time > kSpeedWindow + 1e-9) break;
+        oldest = &s;
+    }
+    if (!oldest || now - oldest->time < 1e-6) return {};
+    Vec2 moved = container_->getPosition() - oldest->position;
+    float dt = float(now - oldest->time);
+    return {moved.x / dt, moved.y / dt};
 }
 
 void ScrollView::gestureEnded() {
+    bool dragged = dragging_;
     gesture_ = false;
     gestureTouch_ = -1;
     dragging_ = false;
     Vec2 p = container_->getPosition();
     Vec2 inside = clampToEnds(p);
-    if (!(inside == p)) startAutoScroll(inside, kSpringBackSeconds, true);
+    if (!(inside == p)) {
+        startAutoScroll(inside, kSpringBackSeconds, true);
+        return;
+    }
+    if (!dragged || !inertia_) return;
+    Vec2 v = releaseSpeed();
+    if (std::hypot(v.x, v.y) < kMinGlideSpeed) return;
+    startAutoScroll(p + v * (kGlideSeconds / 3), kGlideSeconds, true);
 }
 
 void ScrollView::onExit() {

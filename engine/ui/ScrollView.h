@@ -14,7 +14,10 @@
 //   button under the finger can still click; past it the view takes the gesture over and
 //   the button lets go without a click. With bounce on, the container can be pulled past
 //   its ends (by half the finger's travel beyond them) and springs back in 0.3 s after
-//   release; with bounce off it stops at its ends. There is no inertial glide.
+//   release; with bounce off it stops at its ends. With inertia on (the default), a flick
+//   glides on after the release at the finger's speed over its last 0.1 s, easing out over
+//   0.8 s and stopping at the ends; a finger that stood still before lifting (or moved
+//   slower than kMinGlideSpeed) does not glide.
 // - `scrollTo...` moves the container to an end in the given time, linearly unless
 //   `attenuated` (then easing out), from the next frame on; it runs whatever the enabled
 //   and touch-enabled states are, and a finger coming down on the view stops it. A time of
@@ -48,6 +51,10 @@ class ScrollView : public Widget {
 
     void setBounceEnabled(bool enabled) { bounce_ = enabled; }
     bool isBounceEnabled() const { return bounce_; }
+    void setInertiaScrollEnabled(bool enabled) { inertia_ = enabled; }
+    bool isInertiaScrollEnabled() const { return inertia_; }
+    // Units per second, in the view's space.
+    static constexpr float kMinGlideSpeed = 50;
     void setScrollBarEnabled(bool enabled) { scrollBar_ = enabled; }
     bool isScrollBarEnabled() const { return scrollBar_; }
 
@@ -94,6 +101,8 @@ class ScrollView : public Widget {
     void gestureMoved(Touch* touch);
     void gestureEnded();
     Vec2 clampToEnds(Vec2 p) const;
+    void addSample(Vec2 position);
+    Vec2 releaseSpeed() const;
     Vec2 minOffset() const;
     void startAutoScroll(Vec2 target, float seconds, bool attenuated);
     void step(float dt);
@@ -105,6 +114,7 @@ class ScrollView : public Widget {
     Direction direction_ = Direction::Vertical;
     bool bounce_ = false;
     bool scrollBar_ = true;
+    bool inertia_ = true;
 
     // The finger.
     bool gesture_ = false;
@@ -112,6 +122,14 @@ class ScrollView : public Widget {
     bool dragging_ = false;
     Vec2 gestureStart_;      // in this node's space
     Vec2 containerAtStart_;  // container position when the drag started
+    struct Sample {
+        double time;
+        Vec2 position;
+    };
+    static constexpr int kSamples = 8;
+    Sample samples_[kSamples] = {};  // recent container positions while dragging
+    int sampleNext_ = 0;
+    int sampleCount_ = 0;
 
     // Programmatic scroll or spring-back.
     bool autoScrolling_ = false;

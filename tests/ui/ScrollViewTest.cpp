@@ -77,6 +77,7 @@ TEST_F(ScrollViewTest, ButtonsClickUnlessTheViewWasDragged) {
     move(onScreen + Vec2(-20, 0));  // crosses the threshold: the drag starts here
     move(onScreen + Vec2(-120, 5));
     EXPECT_TRUE(list->isDragging());
+    frames(7);  // held still before lifting: no glide
     up(onScreen + Vec2(-120, 5));
     EXPECT_EQ(log, (Log{"maker1", "maker1"}));
     expectNear(list->getInnerContainerPosition(), {-100, -124});
@@ -100,6 +101,7 @@ TEST_F(ScrollViewTest, AButtonRemovedUnderTheFingerLeavesTheViewFreeForTheNextDr
     down({600, 600}, 2);
     move({580, 600}, 2);
     move({500, 600}, 2);
+    frames(7);
     up({500, 600}, 2);
     expectNear(list->getInnerContainerPosition(), {-80, -124});
 }
@@ -171,6 +173,39 @@ TEST_F(ScrollViewTest, BounceLetsTheContainerPastItsEndsAndSpringsBack) {
     }
 }
 
+TEST_F(ScrollViewTest, AFlickGlidesOnAndStopsAtTheEnd) {
+    ui::ScrollView* list = makerList();
+    // The drag starts on the first move (past the threshold), then the container follows
+    // three moves of 60 units, one per frame; the finger lifts on the next frame. Its speed
+    // over those 4 frames is 180 / (4/60 s) = 2700 units per second, which glides
+    // 2700 · 0.8 / 3 = 720 units further.
+    down({700, 500});
+    for (int i = 1; i <= 4; ++i) move({700 - 60.0f * float(i), 500});
+    up({460, 500});
+    EXPECT_TRUE(list->isAutoScrolling());
+    seconds(0.8);
+    EXPECT_FALSE(list->isAutoScrolling());
+    expectNear(list->getInnerContainerPosition(), {-180 - 720, -124}, 0.01f);
+    // Flung hard: it stops at the right end.
+    down({700, 500});
+    for (int i = 1; i <= 4; ++i) move({700 - 150.0f * float(i), 500});
+    up({100, 500});
+    seconds(1);
+    expectNear(list->getInnerContainerPosition(), {768 - 1766.4f, -124});
+    // A touch stops a glide where it is.
+    list->jumpToLeft();
+    down({700, 500});
+    for (int i = 1; i <= 4; ++i) move({700 - 60.0f * float(i), 500});
+    up({460, 500});
+    frames(5);
+    down({300, 300});
+    float stopped = list->getInnerContainerPosition().x;
+    up({300, 300});
+    frames(10);
+    EXPECT_EQ(list->getInnerContainerPosition().x, stopped);
+    EXPECT_LT(stopped, -240);
+}
+
 TEST_F(ScrollViewTest, DragsConvertThroughScaledAncestorsAndScaleZeroTakesNothing) {
     Layer* dialog = Layer::create();
     dialog->setScale(2);  // scales about the screen's centre
@@ -183,6 +218,7 @@ TEST_F(ScrollViewTest, DragsConvertThroughScaledAncestorsAndScaleZeroTakesNothin
     down({384, 512});
     move({384, 532});
     move({384, 612});  // 80 screen pixels past the threshold point: 40 units
+    frames(7);
     up({384, 612});
     expectNear(list->getInnerContainerPosition(), {0, -400 + 40});
 
