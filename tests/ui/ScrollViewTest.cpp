@@ -51,6 +51,12 @@ TEST_F(ScrollViewTest, InnerContainerStartsAtTheTopLeftAndIsNeverSmallerThanTheV
     thumbs->setInnerContainerSize({150, 1050});
     EXPECT_EQ(thumbs->getInnerContainerSize(), Size(300, 1050));
     expectNear(thumbs->getInnerContainerPosition(), {0, 500 - 1050});
+    // The inner size may come first.
+    ui::ScrollView* early = ui::ScrollView::create();
+    early->setInnerContainerSize({150, 1050});
+    early->setContentSize({300, 500});
+    EXPECT_EQ(early->getInnerContainerSize(), Size(300, 1050));
+    expectNear(early->getInnerContainerPosition(), {0, 500 - 1050});
     // Shorter than the view on both axes: the view's size, at the origin.
     thumbs->setInnerContainerSize({100, 100});
     EXPECT_EQ(thumbs->getInnerContainerSize(), Size(300, 500));
