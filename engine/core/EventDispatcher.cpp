@@ -340,16 +340,19 @@ void EventDispatcher::buildOrder() {
     targetKeys_.assign(targets_.size(), 0);
     uint64_t counter = 0;
     assignOrder(scene, 0, counter);
-    for (EventListener* listener : listeners_) {
+    for (std::size_t i = 0; i < listeners_.size(); ++i) {
+        EventListener* listener = listeners_[i];
         if (!listener->registered_ || !listener->node_) continue;
         auto it = std::lower_bound(targets_.begin(), targets_.end(), listener->node_);
         uint64_t key = targetKeys_[std::size_t(it - targets_.begin())];
         // Nodes outside the running scene take no input.
-        if (key) ordered_.push_back({key, listener});
+        if (key) ordered_.push_back({key, i, listener});
     }
-    // Front-most first; listeners of one node in the order they were registered.
-    std::stable_sort(ordered_.begin(), ordered_.end(),
-                     [](const Ordered& a, const Ordered& b) { return a.key > b.key; });
+    // Front-most first; listeners of one node in the order they were registered. (A plain
+    // sort: a stable one would allocate.)
+    std::sort(ordered_.begin(), ordered_.end(), [](const Ordered& a, const Ordered& b) {
+        return a.key != b.key ? a.key > b.key : a.index < b.index;
+    });
 }
 
 // Walks the graph in drawing order. Nodes lifted to a higher global z are drawn in a later

@@ -101,7 +101,8 @@ class EventDispatcher {
         RefPtr<EventListenerTouchOneByOne> owner;  // the claimer, if any
     };
     struct Ordered {
-        uint64_t key;  // larger draws later (front-most)
+        uint64_t key;       // larger draws later (front-most)
+        std::size_t index;  // order of registration
         EventListener* listener;
     };
 
