@@ -67,14 +67,18 @@ void AudioEngine::playBackgroundMusic(std::string_view file, bool loop) {
         std::vector<std::uint8_t> data;
         if (readAsset(file, data)) {
             SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-            Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+            // The stream is closed here, not by the mixer: some decoders leak it on failure.
+            Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 0) : nullptr;
             if (!music) {
                 failOnce(file, "cannot decode music");
+                if (rw) SDL_RWclose(rw);
             } else if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) {
                 failOnce(file, "cannot play music");
                 Mix_FreeMusic(music);
+                SDL_RWclose(rw);
             } else {
                 music_ = music;
+                musicRw_ = rw;
                 musicData_ = std::move(data);  // the stream reads from it while playing
                 musicActive_ = true;
                 musicLoop_ = loop;
@@ -91,6 +95,8 @@ void AudioEngine::stopBackgroundMusic() {
         Mix_HaltMusic();
         Mix_FreeMusic(music_);
         music_ = nullptr;
+        if (musicRw_) SDL_RWclose(musicRw_);
+        musicRw_ = nullptr;
         musicData_.clear();
         trace::Event("music.stop");
     }
@@ -126,7 +132,8 @@ Mix_Chunk* AudioEngine::chunkFor(std::string_view file) {
     std::vector<std::uint8_t> data;
     if (!readAsset(file, data)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!chunk) {
         failOnce(file, "cannot decode sound");
         return nullptr;

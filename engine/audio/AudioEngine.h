@@ -61,6 +61,7 @@ class AudioEngine {
     bool open_ = false;
     bool openFailed_ = false;
     Mix_Music* music_ = nullptr;
+    SDL_RWops* musicRw_ = nullptr;
     std::vector<std::uint8_t> musicData_;
     bool musicActive_ = false;
     bool musicLoop_ = false;
