@@ -42,8 +42,8 @@ void BM_HttpClient_100Documents(benchmark::State& state) {
     for (auto _ : state) {
         int done = 0;
         for (int i = 0; i < kDocuments; ++i)
-            engine::HttpClient::getInstance().get(server().server.url("/doc/" + std::to_string(i)), "GET test1",
-                                                  [&](const engine::HttpResponse& r) {
+            engine::HttpClient::getInstance().get(server().server.url("/doc/" + std::to_string(i)),
+                                                  "GET test1", [&](const engine::HttpResponse& r) {
                                                       ++done;
                                                       failures += r.succeeded ? 0 : 1;
                                                   });
@@ -58,7 +58,9 @@ void BM_HttpClient_100Documents(benchmark::State& state) {
 }
 BENCHMARK(BM_HttpClient_100Documents)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+size_t discard(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
 
 void BM_CurlSequential_100Documents(benchmark::State& state) {
     if (!server().ok) {

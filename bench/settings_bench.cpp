@@ -13,7 +13,7 @@
 namespace {
 
 std::vector<std::string> startupKeys() {
-    std::vector<std::string> keys = {"getPosterTurnIndex", "isSound", "isFirstTime", "WhichLevel",
+    std::vector<std::string> keys = {"getPosterTurnIndex", "isSound",   "isFirstTime",   "WhichLevel",
                                      "TotalGameCoin",      "HintCount", "V4VC_VideoAdd", "FirstHint"};
     char key[64];
     for (int i = 1; i <= 200; ++i) {
@@ -64,7 +64,8 @@ void BM_SqliteWal_Set301InOneTransaction(benchmark::State& state) {
             sqlite3_step(put);
             sqlite3_reset(put);
         }
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            state.SkipWithError("commit failed");
     }
     sqlite3_finalize(put);
     sqlite3_close(db);

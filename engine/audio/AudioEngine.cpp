@@ -20,7 +20,9 @@ AudioEngine& AudioEngine::getInstance() {
     return engine;
 }
 
-void AudioEngine::useDummyDriver() { setenv("SDL_AUDIODRIVER", "dummy", 0); }
+void AudioEngine::useDummyDriver() {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
 
 bool AudioEngine::open() {
     if (open_) return true;

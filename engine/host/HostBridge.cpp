@@ -45,7 +45,8 @@ bool TableHostBridge::callStaticVoid(std::string_view c, std::string_view m, std
     return true;
 }
 
-std::optional<bool> TableHostBridge::callStaticBool(std::string_view c, std::string_view m, std::string_view s) {
+std::optional<bool> TableHostBridge::callStaticBool(std::string_view c, std::string_view m,
+                                                    std::string_view s) {
     auto it = bools_.find(key(c, m, s));
     if (it == bools_.end()) return std::nullopt;
     return it->second ? it->second() : false;
@@ -54,7 +55,8 @@ std::optional<bool> TableHostBridge::callStaticBool(std::string_view c, std::str
 std::unique_ptr<TableHostBridge> makeDesktopHostBridge(DesktopHostOptions options) {
     auto bridge = std::make_unique<TableHostBridge>();
     const std::string& activity = options.activityClass;
-    for (const char* name : {"hideAd", "showAd", "isAvailAd", "loadAdmob", "loadChartboost", "ShareImageJNI"}) {
+    for (const char* name :
+         {"hideAd", "showAd", "isAvailAd", "loadAdmob", "loadChartboost", "ShareImageJNI"}) {
         std::string method = name;
         bridge->addVoid(activity, method, "()V", [method](const HostArgs&) {
             logMessage(LogLevel::Info, "host", "%s (desktop: nothing to do)", method.c_str());
@@ -65,8 +67,9 @@ std::unique_ptr<TableHostBridge> makeDesktopHostBridge(DesktopHostOptions option
     });
     bridge->addVoid(activity, "showMoreApps", "(Ljava/lang/String;)V",
                     [](const HostArgs& args) { Application::openURL(args[0]); });
-    bridge->addVoid(activity, "loadApp", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-                    [](const HostArgs&) { logMessage(LogLevel::Info, "host", "loadApp (desktop: no ad mediation)"); });
+    bridge->addVoid(
+        activity, "loadApp", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+        [](const HostArgs&) { logMessage(LogLevel::Info, "host", "loadApp (desktop: no ad mediation)"); });
     auto connected = std::move(options.connected);
     bridge->addBool(options.connectivityClass, "isConnected", "()Z",
                     [connected] { return connected ? connected() : false; });
@@ -81,13 +84,21 @@ std::unique_ptr<HostBridge>& slot() {
 }
 
 void traceCall(std::string_view c, std::string_view m, std::string_view s, const HostArgs& args, bool found) {
-    trace::Event("host.call").str("class", c).str("method", m).str("signature", s).strings("args", args).flag(
-        "found", found);
+    trace::Event("host.call")
+        .str("class", c)
+        .str("method", m)
+        .str("signature", s)
+        .strings("args", args)
+        .flag("found", found);
 }
 }  // namespace
 
-void setBridge(std::unique_ptr<HostBridge> bridge) { slot() = std::move(bridge); }
-HostBridge* bridge() { return slot().get(); }
+void setBridge(std::unique_ptr<HostBridge> bridge) {
+    slot() = std::move(bridge);
+}
+HostBridge* bridge() {
+    return slot().get();
+}
 
 bool callStaticVoid(std::string_view c, std::string_view m, std::string_view s, const HostArgs& args) {
     bool found = slot() && slot()->callStaticVoid(c, m, s, args);

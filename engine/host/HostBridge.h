@@ -27,8 +27,8 @@ class HostBridge {
   public:
     virtual ~HostBridge() = default;
     // Returns false when the method cannot be found (nothing was called).
-    virtual bool callStaticVoid(std::string_view classPath, std::string_view method, std::string_view signature,
-                                const HostArgs& args) = 0;
+    virtual bool callStaticVoid(std::string_view classPath, std::string_view method,
+                                std::string_view signature, const HostArgs& args) = 0;
     // nullopt when the method cannot be found.
     virtual std::optional<bool> callStaticBool(std::string_view classPath, std::string_view method,
                                                std::string_view signature) = 0;

@@ -51,8 +51,8 @@ std::u16string toUtf16(std::string_view s) {
 bool clearException(JNIEnv* env, const char* what, std::string_view method) {
     if (!env->ExceptionCheck()) return false;
     env->ExceptionClear();
-    logMessage(LogLevel::Warning, "host", "%s %.*s: Java exception cleared", what, static_cast<int>(method.size()),
-               method.data());
+    logMessage(LogLevel::Warning, "host", "%s %.*s: Java exception cleared", what,
+               static_cast<int>(method.size()), method.data());
     return true;
 }
 
@@ -90,8 +90,8 @@ jmethodID JniHostBridge::lookup(JNIEnv* env, std::string_view classPath, std::st
     return id;
 }
 
-bool JniHostBridge::callStaticVoid(std::string_view classPath, std::string_view method, std::string_view signature,
-                                   const HostArgs& args) {
+bool JniHostBridge::callStaticVoid(std::string_view classPath, std::string_view method,
+                                   std::string_view signature, const HostArgs& args) {
     char ret = 0;
     if (hostSignatureArity(signature, &ret) != static_cast<int>(args.size()) || ret != 'V') {
         logMessage(LogLevel::Warning, "host", "signature %.*s does not fit %zu string arguments",

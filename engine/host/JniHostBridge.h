@@ -31,8 +31,8 @@ class JniHostBridge : public HostBridge {
   private:
     JNIEnv* env();
     // Looks the method up inside the current local frame; null (exception cleared) if absent.
-    jmethodID lookup(JNIEnv* env, std::string_view classPath, std::string_view method, std::string_view signature,
-                     jclass* cls);
+    jmethodID lookup(JNIEnv* env, std::string_view classPath, std::string_view method,
+                     std::string_view signature, jclass* cls);
     JavaVM* vm_;
 };
 

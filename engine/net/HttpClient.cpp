@@ -62,7 +62,9 @@ HttpClient& HttpClient::getInstance() {
     return client;
 }
 
-HttpClient::~HttpClient() { shutdown(); }
+HttpClient::~HttpClient() {
+    shutdown();
+}
 
 void HttpClient::setOptions(const HttpOptions& options) {
     std::lock_guard<std::mutex> lock(mutex_);

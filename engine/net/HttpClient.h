@@ -42,9 +42,9 @@ struct HttpResponse {
 using HttpCallback = std::function<void(const HttpResponse&)>;
 
 struct HttpOptions {
-    std::string caFile;               // CA bundle to verify peers with; empty: the system's
-    long connectTimeoutMs = 10000;    // connection set-up
-    long totalTimeoutMs = 30000;      // whole transfer
+    std::string caFile;             // CA bundle to verify peers with; empty: the system's
+    long connectTimeoutMs = 10000;  // connection set-up
+    long totalTimeoutMs = 30000;    // whole transfer
     std::size_t maxBodyBytes = 8u << 20;
     int workers = 3;
     bool allowLoopbackHttp = false;

@@ -27,9 +27,15 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 }  // namespace
 
-void Application::setMode(PlatformMode mode) { g_mode = mode; }
-PlatformMode Application::mode() { return g_mode; }
-void Application::setUrlOpener(std::string program) { g_opener = std::move(program); }
+void Application::setMode(PlatformMode mode) {
+    g_mode = mode;
+}
+PlatformMode Application::mode() {
+    return g_mode;
+}
+void Application::setUrlOpener(std::string program) {
+    g_opener = std::move(program);
+}
 
 bool Application::isOpenableUrl(std::string_view url) {
     std::string_view rest;
@@ -49,11 +55,11 @@ bool Application::isOpenableUrl(std::string_view url) {
 bool Application::openURL(std::string_view url) {
     bool opened = false;
     if (!isOpenableUrl(url)) {
-        ENGINE_WARN("open URL refused (only http and https links are opened): \"%.*s\"", static_cast<int>(url.size()),
-                    url.data());
+        ENGINE_WARN("open URL refused (only http and https links are opened): \"%.*s\"",
+                    static_cast<int>(url.size()), url.data());
     } else if (g_mode == PlatformMode::Headless) {
-        logMessage(LogLevel::Info, "engine", "open URL %.*s (headless: not opened)", static_cast<int>(url.size()),
-                   url.data());
+        logMessage(LogLevel::Info, "engine", "open URL %.*s (headless: not opened)",
+                   static_cast<int>(url.size()), url.data());
         opened = true;
     } else {
         std::string arg(url);
@@ -77,8 +83,8 @@ bool Application::openURL(std::string_view url) {
 
 void Application::showMessageBox(std::string_view message, std::string_view title) {
     trace::Event("messageBox").str("title", title).str("message", message);
-    logMessage(LogLevel::Info, "engine", "message box \"%.*s\": %.*s", static_cast<int>(title.size()), title.data(),
-               static_cast<int>(message.size()), message.data());
+    logMessage(LogLevel::Info, "engine", "message box \"%.*s\": %.*s", static_cast<int>(title.size()),
+               title.data(), static_cast<int>(message.size()), message.data());
     if (g_mode == PlatformMode::Headless) return;
     std::string t(title), m(message);
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, t.c_str(), m.c_str(), nullptr) != 0)

@@ -43,7 +43,9 @@ void close() {
     closeLocked();
 }
 
-bool enabled() { return g_on.load(std::memory_order_relaxed); }
+bool enabled() {
+    return g_on.load(std::memory_order_relaxed);
+}
 
 void setClock(std::function<double()> clock) {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -176,7 +178,9 @@ Capture::Capture() : state_(std::make_shared<State>()) {
     });
 }
 
-Capture::~Capture() { close(); }
+Capture::~Capture() {
+    close();
+}
 
 std::vector<std::string> Capture::lines() const {
     std::lock_guard<std::mutex> lock(state_->mutex);

@@ -44,7 +44,9 @@ void (*g_beforeRename)() = nullptr;
 
 }  // namespace
 
-void FileUtils::setBeforeRenameHookForTesting(void (*hook)()) { g_beforeRename = hook; }
+void FileUtils::setBeforeRenameHookForTesting(void (*hook)()) {
+    g_beforeRename = hook;
+}
 
 FileUtils& FileUtils::getInstance() {
     static FileUtils instance;
@@ -110,7 +112,10 @@ bool FileUtils::writeWritableFile(std::string_view name, const void* data, std::
     } else {
         ENGINE_WARN("refused file name \"%.*s\"", static_cast<int>(name.size()), name.data());
     }
-    trace::Event("file.write").str("name", name).integer("bytes", static_cast<long long>(size)).flag("ok", ok);
+    trace::Event("file.write")
+        .str("name", name)
+        .integer("bytes", static_cast<long long>(size))
+        .flag("ok", ok);
     return ok;
 }
 
@@ -119,7 +124,9 @@ void FileUtils::addAssetSearchPath(std::string dir) {
     assetPaths_.push_back(std::move(dir));
 }
 
-void FileUtils::clearAssetSearchPaths() { assetPaths_.clear(); }
+void FileUtils::clearAssetSearchPaths() {
+    assetPaths_.clear();
+}
 
 std::string FileUtils::fullPathForAsset(std::string_view name) const {
     if (!isValidFileName(name)) return {};

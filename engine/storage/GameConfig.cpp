@@ -70,7 +70,9 @@ std::string GameConfig::get(std::string_view key) const {
     return it == values_.end() ? std::string() : it->second;
 }
 
-bool GameConfig::has(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool GameConfig::has(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 bool GameConfig::isValidHost(std::string_view host) {
     if (host.empty() || host.size() > 253) return false;
@@ -78,7 +80,8 @@ bool GameConfig::isValidHost(std::string_view host) {
     std::string_view name = host.substr(0, colon);
     if (name.empty() || name.front() == '-' || name.front() == '.') return false;
     for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                  c == '-';
         if (!ok) return false;
     }
     if (colon != std::string_view::npos) {

@@ -93,11 +93,14 @@ bool parseFloat(const std::string& text, float& out) {
 
 SettingsStore& SettingsStore::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot = std::make_unique<SettingsStore>(FileUtils::getInstance().getWritablePath() + "settings.txt");
+    if (!slot)
+        slot = std::make_unique<SettingsStore>(FileUtils::getInstance().getWritablePath() + "settings.txt");
     return *slot;
 }
 
-void SettingsStore::resetInstance() { instanceSlot().reset(); }
+void SettingsStore::resetInstance() {
+    instanceSlot().reset();
+}
 
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
     load();
@@ -116,7 +119,9 @@ const SettingsStore::Value* SettingsStore::find(std::string_view key) const {
     return it == values_.end() ? nullptr : &it->second;
 }
 
-bool SettingsStore::has(std::string_view key) const { return find(key) != nullptr; }
+bool SettingsStore::has(std::string_view key) const {
+    return find(key) != nullptr;
+}
 
 bool SettingsStore::getBool(std::string_view key) const {
     const Value* v = find(key);
@@ -163,9 +168,15 @@ void SettingsStore::set(std::string_view key, T value) {
     }
 }
 
-void SettingsStore::setBool(std::string_view key, bool value) { set<bool>(key, value); }
-void SettingsStore::setInt(std::string_view key, int value) { set<int>(key, value); }
-void SettingsStore::setFloat(std::string_view key, float value) { set<float>(key, value); }
+void SettingsStore::setBool(std::string_view key, bool value) {
+    set<bool>(key, value);
+}
+void SettingsStore::setInt(std::string_view key, int value) {
+    set<int>(key, value);
+}
+void SettingsStore::setFloat(std::string_view key, float value) {
+    set<float>(key, value);
+}
 void SettingsStore::setString(std::string_view key, std::string_view value) {
     set<std::string>(key, std::string(value));
 }
@@ -222,7 +233,8 @@ bool SettingsStore::flush() {
 void SettingsStore::load() {
     Bytes bytes;
     if (!FileUtils::readFile(path_, bytes)) {
-        if (errno != ENOENT) ENGINE_ERROR("cannot read the settings file %s: %s", path_.c_str(), std::strerror(errno));
+        if (errno != ENOENT)
+            ENGINE_ERROR("cannot read the settings file %s: %s", path_.c_str(), std::strerror(errno));
         return;
     }
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -270,8 +282,9 @@ void SettingsStore::load() {
         ENGINE_ERROR("settings file %s is damaged; kept as %s, starting with empty settings", path_.c_str(),
                      aside.c_str());
     } else {
-        ENGINE_ERROR("settings file %s is damaged and cannot be moved aside (%s); starting with empty settings",
-                     path_.c_str(), std::strerror(errno));
+        ENGINE_ERROR(
+            "settings file %s is damaged and cannot be moved aside (%s); starting with empty settings",
+            path_.c_str(), std::strerror(errno));
     }
 }
 

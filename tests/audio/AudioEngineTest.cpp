@@ -1,5 +1,3 @@
-#include "engine/audio/AudioEngine.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Trace.h"
 #include "engine/storage/FileUtils.h"
@@ -18,8 +17,8 @@ using engine::AudioEngine;
 namespace {
 
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
@@ -70,9 +69,9 @@ class AudioEngineTest : public ::testing::Test {
         auto& files = engine::FileUtils::getInstance();
         files.clearAssetSearchPaths();
         files.addAssetSearchPath(dir_.path());
-        writeFile(dir_.file("button.mp3"), wavTone(0.05));          // wav data under an mp3 name
-        writeFile(dir_.file("add oil.mp3"), mp3Silence(40));         // about 1 s
-        writeFile(dir_.file("stir_1.wav"), mp3Silence(40));          // mp3 data under a wav name
+        writeFile(dir_.file("button.mp3"), wavTone(0.05));    // wav data under an mp3 name
+        writeFile(dir_.file("add oil.mp3"), mp3Silence(40));  // about 1 s
+        writeFile(dir_.file("stir_1.wav"), mp3Silence(40));   // mp3 data under a wav name
         writeFile(dir_.file("bg_popcorn.mp3"), mp3Silence(20));
         writeFile(dir_.file("broken.mp3"), {'n', 'o', 't', ' ', 'a', ' ', 's', 'o', 'u', 'n', 'd'});
     }
@@ -107,9 +106,10 @@ TEST_F(AudioEngineTest, EffectsDecodeByContentAndReturnIds) {
     EXPECT_TRUE(audio.isEffectPlaying(b));
     auto plays = trace.ofType("effect.play");
     ASSERT_EQ(plays.size(), 4u);
-    EXPECT_NE(plays[0].find("\"file\":\"add oil.mp3\",\"loop\":true,\"pitch\":1,\"pan\":0,\"gain\":1,\"id\":" +
-                            std::to_string(a)),
-              std::string::npos)
+    EXPECT_NE(
+        plays[0].find("\"file\":\"add oil.mp3\",\"loop\":true,\"pitch\":1,\"pan\":0,\"gain\":1,\"id\":" +
+                      std::to_string(a)),
+        std::string::npos)
         << plays[0];
 
     // A one-shot effect ends by itself; its id then stops nothing, even once its channel is
@@ -149,7 +149,7 @@ TEST_F(AudioEngineTest, MissingOrUndecodableFilesLogOnceAndPlayNothing) {
         EXPECT_EQ(audio.playEffect("../etc/passwd"), 0u);
     }
     engine::setLogSink(old);
-    EXPECT_EQ(warnings.size(), 4u);  // one per file name
+    EXPECT_EQ(warnings.size(), 4u);                 // one per file name
     EXPECT_NE(audio.playEffect("button.mp3"), 0u);  // the engine still works
 }
 

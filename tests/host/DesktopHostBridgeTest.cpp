@@ -22,9 +22,11 @@ TEST(DesktopHostBridge, AnswersTheActivityCallsAndOpensStoreLinks) {
     EXPECT_TRUE(engine::host::callStaticBool(kConnectivity, "isConnected", "()Z"));
     for (const char* m : {"hideAd", "showAd", "isAvailAd", "loadAdmob", "loadChartboost", "ShareImageJNI"})
         EXPECT_TRUE(engine::host::callStaticVoid(kActivity, m, "()V")) << m;
-    EXPECT_TRUE(engine::host::callStaticVoid(kActivity, "showMoreApps", "(Ljava/lang/String;)V",
-                                             {"https://store.example/apps/details?id=com.quenvoy.pebbleharp"}));
-    EXPECT_TRUE(engine::host::callStaticVoid(kActivity, "showMoreApps", "(Ljava/lang/String;)V", {"file:///etc"}));
+    EXPECT_TRUE(
+        engine::host::callStaticVoid(kActivity, "showMoreApps", "(Ljava/lang/String;)V",
+                                     {"https://store.example/apps/details?id=com.quenvoy.pebbleharp"}));
+    EXPECT_TRUE(
+        engine::host::callStaticVoid(kActivity, "showMoreApps", "(Ljava/lang/String;)V", {"file:///etc"}));
     EXPECT_TRUE(engine::host::callStaticVoid(kActivity, "loadApp",
                                              "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
                                              {"5e1c0a7d", "", ""}));

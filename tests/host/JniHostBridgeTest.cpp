@@ -1,17 +1,20 @@
 // The JNI bridge against a real Java VM running the Java classes of tests/host/java
 // (compiled by the build into <build>/host_java).
-#include "engine/host/JniHostBridge.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/host/JniHostBridge.h"
 #include "engine/platform/Trace.h"
 
 // The VM raises SIGSEGV on purpose (null checks, safepoints) and keeps its memory to the end.
-extern "C" const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_handler=1"; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\nleak:libjli.so\n"; }
+extern "C" const char* __asan_default_options() {
+    return "handle_segv=0:allow_user_segv_handler=1";
+}
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\nleak:libjli.so\n";
+}
 
 namespace {
 
@@ -33,7 +36,8 @@ JavaVM* startVm() {
         args.ignoreUnrecognized = JNI_FALSE;
         JavaVM* created = nullptr;
         JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) return static_cast<JavaVM*>(nullptr);
+        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK)
+            return static_cast<JavaVM*>(nullptr);
         return created;
     }();
     return vm;
@@ -83,7 +87,8 @@ TEST_F(JniHostBridgeTest, EveryOutwardCallReachesTheJavaClassWithItsSignature) {
     EXPECT_TRUE(callStaticVoid(kActivity, "setValueForCheckScreen", "(Ljava/lang/String;)V", {"closeApp"}));
     EXPECT_TRUE(callStaticVoid(kActivity, "showMoreApps", "(Ljava/lang/String;)V",
                                {"https://store.example/details?id=com.quenvoy.tumblewick"}));
-    EXPECT_TRUE(callStaticVoid(kActivity, "loadApp", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+    EXPECT_TRUE(callStaticVoid(kActivity, "loadApp",
+                               "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
                                {"5e1c0a7d", "", ""}));
     EXPECT_EQ(takeCalls(),
               "hideAd\nshowAd\nisAvailAd\nloadAdmob\nloadChartboost\nShareImageJNI\n"
@@ -92,9 +97,10 @@ TEST_F(JniHostBridgeTest, EveryOutwardCallReachesTheJavaClassWithItsSignature) {
               "loadApp 5e1c0a7d||\n");
     auto calls = trace.ofType("host.call");
     ASSERT_EQ(calls.size(), 9u);
-    EXPECT_NE(calls[8].find("\"class\":\"org/emberkit/cpp/AppActivity\",\"method\":\"loadApp\",\"signature\":\"(Ljava/"
-                            "lang/String;Ljava/lang/String;Ljava/lang/String;)V\",\"args\":[\"5e1c0a7d\",\"\",\"\"],"
-                            "\"found\":true"),
+    EXPECT_NE(calls[8].find(
+                  "\"class\":\"org/emberkit/cpp/AppActivity\",\"method\":\"loadApp\",\"signature\":\"(Ljava/"
+                  "lang/String;Ljava/lang/String;Ljava/lang/String;)V\",\"args\":[\"5e1c0a7d\",\"\",\"\"],"
+                  "\"found\":true"),
               std::string::npos)
         << calls[8];
 
@@ -147,4 +153,17 @@ TEST_F(JniHostBridgeTest, ManyCallsDoNotExhaustLocalReferences) {
                                                  "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
                                                  {"k", "a", "b"}));
     EXPECT_EQ(takeCalls().size(), 5000u * std::string("loadApp k|a|b\n").size());
+}
+
+TEST_F(JniHostBridgeTest, TheSharedLibraryLoadsIntoTheVm) {
+    // System.load runs the library's JNI_OnLoad, which must accept the VM.
+    const std::string path = std::string(POPCORN_BINARY_DIR) + "/libpopcorn_native.so";
+    ASSERT_TRUE(engine::host::callStaticVoid("org/emberkit/cpp/NativeLoader", "load", "(Ljava/lang/String;)V",
+                                             {path}));
+    jclass cls = env_->FindClass("org/emberkit/cpp/NativeLoader");
+    auto s = static_cast<jstring>(
+        env_->GetStaticObjectField(cls, env_->GetStaticFieldID(cls, "result", "Ljava/lang/String;")));
+    const char* chars = env_->GetStringUTFChars(s, nullptr);
+    EXPECT_STREQ(chars, "loaded");
+    env_->ReleaseStringUTFChars(s, chars);
 }

@@ -1,5 +1,3 @@
-#include "engine/net/HttpClient.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +5,8 @@
 
 #include "engine/core/MainThread.h"
 #include "engine/core/Ref.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/Reachability.h"
 #include "engine/platform/Trace.h"
 #include "support/HttpsTestServer.h"
 #include "support/TempDir.h"
@@ -156,7 +156,8 @@ TEST_F(HttpClientTest, RefusedUrlsFailAtOnceWithoutARequest) {
     options.allowLoopbackHttp = true;
     HttpClient::getInstance().setOptions(options);
     bool ok = false;
-    HttpClient::getInstance().get(server_.plainUrl("/ok"), "", [&](const HttpResponse& r) { ok = r.succeeded; });
+    HttpClient::getInstance().get(server_.plainUrl("/ok"), "",
+                                  [&](const HttpResponse& r) { ok = r.succeeded; });
     HttpClient::getInstance().get("http://192.0.2.1/ok", "", [&](const HttpResponse& r) {
         EXPECT_EQ(r.errorBuffer.rfind("refused: ", 0), 0u);
     });
@@ -184,10 +185,24 @@ TEST_F(HttpClientTest, CompletionForAGoneSenderIsDropped) {
     auto* gone = new Layer();
     auto* kept = new Layer();
     int goneCalls = 0, keptCalls = 0;
-    HttpClient::getInstance().get(server_.url("/ok"), "", [&](const HttpResponse&) { ++goneCalls; }, gone);
-    HttpClient::getInstance().get(server_.url("/ok"), "", [&](const HttpResponse&) { ++keptCalls; }, kept);
+    HttpClient::getInstance().get(
+        server_.url("/ok"), "", [&](const HttpResponse&) { ++goneCalls; }, gone);
+    HttpClient::getInstance().get(
+        server_.url("/ok"), "", [&](const HttpResponse&) { ++keptCalls; }, kept);
     gone->release();  // the layer is removed before its answer arrives
     ASSERT_TRUE(pumpUntil([&] { return keptCalls == 1 && trace.ofType("http.dropped").size() == 1; }));
     EXPECT_EQ(goneCalls, 0);
     kept->release();
+}
+
+TEST_F(HttpClientTest, ReachabilityFollowsTheServer) {
+    using namespace std::chrono_literals;
+    EXPECT_TRUE(engine::Reachability::probe("127.0.0.1", server_.port(), 1000ms));
+    engine::Reachability up("127.0.0.1", server_.port(), 20ms, 500ms);
+    ASSERT_TRUE(pumpUntil([&] { return up.probes() > 0; }));
+    EXPECT_TRUE(up.connected());
+    server_.stop();
+    ASSERT_TRUE(pumpUntil([&] { return !up.connected(); }));
+    EXPECT_FALSE(engine::Reachability::probe("127.0.0.1", server_.port(), 500ms));
+    EXPECT_FALSE(engine::Reachability::probe("", 443, 500ms));
 }

@@ -1,5 +1,3 @@
-#include "engine/platform/Application.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/platform/Application.h"
 #include "engine/platform/Trace.h"
 #include "support/TempDir.h"
 
@@ -18,9 +17,9 @@ TEST(Application, OnlyHttpAndHttpsLinksAreOpened) {
     for (const char* good : {"https://store.example/store/apps/details?id=com.quenvoy.copperfinch",
                              "http://www.example.org/privacy", "HTTPS://EXAMPLE.ORG/"})
         EXPECT_TRUE(Application::isOpenableUrl(good)) << good;
-    for (const char* bad : {"", "file:///etc/passwd", "javascript:alert(1)", "market://details?id=x",
-                            "https://", "https:///x", "https://a.example/x y", "https://a.example/\n--help",
-                            "-https://a.example", "intent://x"})
+    for (const char* bad :
+         {"", "file:///etc/passwd", "javascript:alert(1)", "market://details?id=x", "https://", "https:///x",
+          "https://a.example/x y", "https://a.example/\n--help", "-https://a.example", "intent://x"})
         EXPECT_FALSE(Application::isOpenableUrl(bad)) << bad;
 }
 
@@ -29,11 +28,13 @@ TEST(Application, HeadlessRecordsLinksAndMessageBoxesInTheTrace) {
     engine::trace::Capture trace;
     EXPECT_TRUE(Application::openURL("https://social.example/quenvoy"));
     EXPECT_FALSE(Application::openURL("file:///etc/passwd"));
-    Application::showMessageBox("Please check your internet connection and try again", "No connection to store");
+    Application::showMessageBox("Please check your internet connection and try again",
+                                "No connection to store");
     Application::showMessageBox("", "No Ad to show");
     auto opened = trace.ofType("url.open");
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_NE(opened[0].find("\"url\":\"https://social.example/quenvoy\",\"opened\":true"), std::string::npos);
+    EXPECT_NE(opened[0].find("\"url\":\"https://social.example/quenvoy\",\"opened\":true"),
+              std::string::npos);
     EXPECT_NE(opened[1].find("\"opened\":false"), std::string::npos);
     auto boxes = trace.ofType("messageBox");
     ASSERT_EQ(boxes.size(), 2u);
@@ -49,8 +50,8 @@ TEST(Application, DesktopHandsTheUrlToTheOpenerAsOneArgumentWithoutAShell) {
     const std::string out = dir.file("args.txt");
     {
         std::ofstream script(opener);
-        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << out << ".tmp' && mv '" << out << ".tmp' '" << out
-               << "'\n";
+        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << out << ".tmp' && mv '" << out << ".tmp' '"
+               << out << "'\n";
     }
     chmod(opener.c_str(), 0755);
     Application::setMode(engine::PlatformMode::Desktop);

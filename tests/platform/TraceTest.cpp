@@ -1,11 +1,10 @@
-#include "engine/platform/Trace.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <string>
 
+#include "engine/platform/Trace.h"
 #include "support/TempDir.h"
 
 namespace trace = engine::trace;
@@ -27,7 +26,8 @@ TEST(Trace, WritesJsonLinesWithTheSimulatedTime) {
     std::string lines[4];
     for (auto& line : lines) std::getline(in, line);
     EXPECT_EQ(lines[0], R"({"t":0.0000,"ev":"scene.run","class":"Splash","transition":"none","duration":0})");
-    EXPECT_EQ(lines[1], R"({"t":1.5000,"ev":"effect.play","file":"add \"oil\".mp3\n\\","loop":false,"id":3})");
+    EXPECT_EQ(lines[1],
+              R"({"t":1.5000,"ev":"effect.play","file":"add \"oil\".mp3\n\\","loop":false,"id":3})");
     EXPECT_EQ(lines[2], R"({"t":1.5000,"ev":"settings.set","args":["a","\u0001"],"nan":null})");
     EXPECT_EQ(lines[3], "");
     EXPECT_FALSE(trace::enabled());

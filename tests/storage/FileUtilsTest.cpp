@@ -1,5 +1,3 @@
-#include "engine/storage/FileUtils.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,6 +5,7 @@
 #include <fstream>
 
 #include "engine/platform/Trace.h"
+#include "engine/storage/FileUtils.h"
 #include "engine/storage/GameConfig.h"
 #include "support/TempDir.h"
 
@@ -65,7 +64,8 @@ TEST(FileUtils, NamesFromOutsideNeverReachAPath) {
     testing_support::TempDir dir;
     FileUtils& files = FileUtils::getInstance();
     files.setWritablePath(dir.file("w"));
-    for (const char* bad : {"", "../settings.txt", "a/b.png", "/etc/passwd", ".hidden", "..", "a\\b", "x\n.json"}) {
+    for (const char* bad :
+         {"", "../settings.txt", "a/b.png", "/etc/passwd", ".hidden", "..", "a\\b", "x\n.json"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(FileUtils::isValidFileName(bad));
         EXPECT_FALSE(files.writeWritableFile(bad, "x", 1));
@@ -97,12 +97,14 @@ TEST(FileUtils, AssetsAreFoundByBareNameThroughTheSearchPath) {
 TEST(GameConfig, ShippedFileHoldsEveryBuiltInSetting) {
     engine::GameConfig config;
     ASSERT_TRUE(config.loadFile(POPCORN_SOURCE_DIR "/config/game.conf"));
-    for (const char* key : {"webServiceHost", "storeHost", "storeAppLink", "storeDeveloperLink", "socialPageLink",
-                            "microBlogLink", "videoChannelLink", "privacyPolicyLink", "mediationAppKey"})
+    for (const char* key :
+         {"webServiceHost", "storeHost", "storeAppLink", "storeDeveloperLink", "socialPageLink",
+          "microBlogLink", "videoChannelLink", "privacyPolicyLink", "mediationAppKey"})
         EXPECT_FALSE(config.get(key).empty()) << key;
     EXPECT_TRUE(engine::GameConfig::isValidAppKey(config.get("mediationAppKey")));
     EXPECT_NE(config.get("videoChannelLink").find("sub_confirmation=1"), std::string::npos);
-    EXPECT_NE(config.get("storeAppLink").find("/store/apps/details?id=com.quenvoy.tumblewick"), std::string::npos);
+    EXPECT_NE(config.get("storeAppLink").find("/store/apps/details?id=com.quenvoy.tumblewick"),
+              std::string::npos);
     EXPECT_NE(config.get("storeDeveloperLink").find("/store/apps/developer?id=Quenvoy"), std::string::npos);
 }
 

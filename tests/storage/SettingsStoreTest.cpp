@@ -1,5 +1,3 @@
-#include "engine/storage/SettingsStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +12,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/platform/Trace.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/SettingsStore.h"
 #include "support/TempDir.h"
 
 using engine::SettingsStore;
@@ -129,7 +128,7 @@ TEST(SettingsStore, ExplicitFlushAndDestructionWritePendingChanges) {
         s.setInt("a", 1);
         EXPECT_TRUE(s.flush());  // entering the background
         EXPECT_FALSE(s.dirty());
-        s.setInt("b", 2);        // exit without a frame end
+        s.setInt("b", 2);  // exit without a frame end
     }
     SettingsStore s(dir.file("settings.txt"));
     EXPECT_EQ(s.getInt("a"), 1);
@@ -181,7 +180,9 @@ TEST(SettingsStore, DamagedFilesAreKeptAsideAndTheStoreStartsEmpty) {
 }
 
 namespace {
-void killSelf() { ::raise(SIGKILL); }
+void killSelf() {
+    ::raise(SIGKILL);
+}
 }  // namespace
 
 TEST(SettingsStore, ProcessKilledBetweenWriteAndRenameLeavesTheOldFile) {

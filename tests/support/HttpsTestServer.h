@@ -38,7 +38,8 @@ class HttpsTestServer {
         }
         FILE* out = fdopen(fds[0], "r");
         char line[128] = {0};
-        bool ok = out && std::fgets(line, sizeof line, out) && std::sscanf(line, "READY %d %d", &port_, &plainPort_) == 2;
+        bool ok = out && std::fgets(line, sizeof line, out) &&
+                  std::sscanf(line, "READY %d %d", &port_, &plainPort_) == 2;
         if (out) std::fclose(out);
         caFile_ = dir + "/cert.pem";
         if (!ok) stop();
