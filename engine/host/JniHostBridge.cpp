@@ -77,10 +77,34 @@ JNIEnv* JniHostBridge::env() {
     return env;
 }
 
+JniHostBridge::~JniHostBridge() {
+    JNIEnv* e = classes_.empty() ? nullptr : env();
+    if (e)
+        for (auto& [name, cls] : classes_) e->DeleteGlobalRef(cls);
+}
+
+bool JniHostBridge::preloadClass(std::string_view classPath) {
+    JNIEnv* e = env();
+    if (!e) return false;
+    if (classes_.count(std::string(classPath))) return true;
+    std::string c(classPath);
+    jclass local = e->FindClass(c.c_str());
+    if (!local) {
+        clearException(e, "host class not found:", classPath);
+        return false;
+    }
+    auto global = static_cast<jclass>(e->NewGlobalRef(local));
+    e->DeleteLocalRef(local);
+    if (!global) return false;
+    classes_.emplace(std::move(c), global);
+    return true;
+}
+
 jmethodID JniHostBridge::lookup(JNIEnv* env, std::string_view classPath, std::string_view method,
                                 std::string_view signature, jclass* cls) {
     std::string c(classPath), m(method), s(signature);
-    *cls = env->FindClass(c.c_str());
+    auto cached = classes_.find(classPath);
+    *cls = cached != classes_.end() ? cached->second : env->FindClass(c.c_str());
     if (!*cls) {
         clearException(env, "host class not found for", method);
         return nullptr;

@@ -11,6 +11,9 @@
 // this bridge and calls the game's init entry point `popcornGameInit(JNIEnv*)`.
 #include <jni.h>
 
+#include <map>
+#include <string>
+
 #include "engine/host/HostBridge.h"
 
 namespace engine {
@@ -25,6 +28,12 @@ class JniHostBridge : public HostBridge {
                                        std::string_view signature) override;
 
     JavaVM* vm() const { return vm_; }
+    // Finds a class now and keeps a global reference to it for later calls. On the phone a
+    // thread the engine attached itself sees only the system's classes, so the game's init
+    // entry point (running on the VM's loading thread) preloads the host classes here.
+    // Returns false when the class cannot be found.
+    bool preloadClass(std::string_view classPath);
+    ~JniHostBridge() override;
     // A new local Java string from UTF-8 text (null on failure, with the exception cleared).
     static jstring newString(JNIEnv* env, std::string_view utf8);
 
@@ -34,6 +43,7 @@ class JniHostBridge : public HostBridge {
     jmethodID lookup(JNIEnv* env, std::string_view classPath, std::string_view method,
                      std::string_view signature, jclass* cls);
     JavaVM* vm_;
+    std::map<std::string, jclass, std::less<>> classes_;  // global references
 };
 
 }  // namespace engine

@@ -105,7 +105,12 @@ void SettingsStore::resetInstance() {
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
     load();
     hook_ = addFrameEndHook([this] {
-        if (dirty_) flush();
+        if (!dirty_) return;
+        if (retryWait_ > 0) {
+            --retryWait_;
+            return;
+        }
+        if (!flush()) retryWait_ = kRetryFrames;
     });
 }
 

@@ -22,6 +22,7 @@ namespace engine {
 
 class SettingsStore {
   public:
+    static constexpr int kRetryFrames = 60;
     // The game's store: "settings.txt" in the writable directory, opened on first use.
     static SettingsStore& getInstance();
     // Drops the game's store (flushing it first); the next getInstance opens it again.
@@ -44,8 +45,9 @@ class SettingsStore {
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);
 
-    // Writes pending changes now. Returns false when the write failed (the changes stay
-    // pending and are tried again at the next frame end).
+    // Writes pending changes now. Returns false when the write failed: the changes stay in
+    // memory and pending, and frame ends try again every kRetryFrames frames (not every
+    // frame, so a full disk does not fill the log).
     bool flush();
     bool dirty() const { return dirty_; }
     // How many times the file has been written (measures, tests).
@@ -64,6 +66,7 @@ class SettingsStore {
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
     int writes_ = 0;
+    int retryWait_ = 0;
     FrameHookId hook_ = 0;
 };
 

@@ -147,6 +147,11 @@ TEST_F(JniHostBridgeTest, MissingMethodsAreSkippedAndLeaveNoPendingException) {
 }
 
 TEST_F(JniHostBridgeTest, ManyCallsDoNotExhaustLocalReferences) {
+    auto bridge = std::make_unique<engine::JniHostBridge>(vm_);
+    EXPECT_TRUE(bridge->preloadClass(kActivity));
+    EXPECT_FALSE(bridge->preloadClass("com/quenvoy/tumblewick/NoSuchClass"));
+    EXPECT_FALSE(env_->ExceptionCheck());
+    engine::host::setBridge(std::move(bridge));
     // The default local frame holds 16 references; each call must free its own.
     for (int i = 0; i < 5000; ++i)
         ASSERT_TRUE(engine::host::callStaticVoid(kActivity, "loadApp",

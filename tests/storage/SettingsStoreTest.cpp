@@ -221,3 +221,23 @@ TEST(SettingsStore, ProcessKilledBetweenWriteAndRenameLeavesTheOldFile) {
             EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos);
     }
 }
+
+TEST(SettingsStore, AFailedWriteKeepsTheValuesAndIsRetriedEverySecond) {
+    testing_support::TempDir dir;
+    int errors = 0;
+    auto old = engine::setLogSink([&](engine::LogLevel level, std::string_view, std::string_view) {
+        errors += level == engine::LogLevel::Error;
+    });
+    SettingsStore s(dir.file("gone/settings.txt"));
+    s.setBool("isSound", false);
+    for (int i = 0; i <= SettingsStore::kRetryFrames; ++i) engine::runFrameEndHooks();
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(s.dirty());
+    EXPECT_TRUE(s.has("isSound"));
+    std::filesystem::create_directory(dir.file("gone"));
+    engine::runFrameEndHooks();
+    engine::setLogSink(old);
+    EXPECT_EQ(s.writeCount(), 1);
+    EXPECT_FALSE(SettingsStore(dir.file("gone/settings.txt")).getBool("isSound"));
+    EXPECT_TRUE(SettingsStore(dir.file("gone/settings.txt")).has("isSound"));
+}
