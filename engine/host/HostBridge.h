@@ -10,7 +10,9 @@
 // Two backends: JniHostBridge (a real Java VM, engine/host/JniHostBridge.h) and
 // TableHostBridge (an in-process table of native handlers: the desktop player and tests).
 // Every call goes through host::callStaticVoid / host::callStaticBool, which record a
-// "host.call" trace event {class, method, signature, args, found}.
+// "host.call" trace event {class, method, signature, args, found} once the call has
+// returned (so events the host's handler writes, such as url.open, come before it), and for
+// boolean calls that were found a "host.result" {method, value}.
 #include <functional>
 #include <map>
 #include <memory>
