@@ -5,6 +5,8 @@ namespace engine {
 class Renderer {
   public:
     virtual ~Renderer() = default;
+    virtual void beginFrame() {}
+    virtual void endFrame() {}
 };
 
 }  // namespace engine
