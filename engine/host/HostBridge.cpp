@@ -1,7 +1,7 @@
 #include "engine/host/HostBridge.h"
 
 #include "engine/core/Log.h"
-#include "engine/platform/Application.h"
+#include "engine/platform/ApplicationServices.h"
 #include "engine/platform/Trace.h"
 
 namespace engine {
@@ -66,7 +66,7 @@ std::unique_ptr<TableHostBridge> makeDesktopHostBridge(DesktopHostOptions option
         logMessage(LogLevel::Info, "host", "setValueForCheckScreen %s", args[0].c_str());
     });
     bridge->addVoid(activity, "showMoreApps", "(Ljava/lang/String;)V",
-                    [](const HostArgs& args) { Application::openURL(args[0]); });
+                    [](const HostArgs& args) { ApplicationServices::openURL(args[0]); });
     bridge->addVoid(
         activity, "loadApp", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
         [](const HostArgs&) { logMessage(LogLevel::Info, "host", "loadApp (desktop: no ad mediation)"); });

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/host/HostBridge.h"
-#include "engine/platform/Application.h"
+#include "engine/platform/ApplicationServices.h"
 #include "engine/platform/Trace.h"
 
 namespace {
@@ -10,7 +10,7 @@ constexpr const char* kConnectivity = "com/quenvoy/tumblewick/Connectivity";
 }  // namespace
 
 TEST(DesktopHostBridge, AnswersTheActivityCallsAndOpensStoreLinks) {
-    engine::Application::setMode(engine::PlatformMode::Headless);
+    engine::ApplicationServices::setMode(engine::PlatformMode::Headless);
     engine::trace::Capture trace;
     bool online = false;
     engine::DesktopHostOptions options;

@@ -1,4 +1,4 @@
-#include "engine/platform/Application.h"
+#include "engine/platform/ApplicationServices.h"
 
 #include <SDL2/SDL.h>
 #include <spawn.h>
@@ -27,17 +27,17 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 }  // namespace
 
-void Application::setMode(PlatformMode mode) {
+void ApplicationServices::setMode(PlatformMode mode) {
     g_mode = mode;
 }
-PlatformMode Application::mode() {
+PlatformMode ApplicationServices::mode() {
     return g_mode;
 }
-void Application::setUrlOpener(std::string program) {
+void ApplicationServices::setUrlOpener(std::string program) {
     g_opener = std::move(program);
 }
 
-bool Application::isOpenableUrl(std::string_view url) {
+bool ApplicationServices::isOpenableUrl(std::string_view url) {
     std::string_view rest;
     if (startsWithNoCase(url, "https://")) {
         rest = url.substr(8);
@@ -52,7 +52,7 @@ bool Application::isOpenableUrl(std::string_view url) {
     return true;
 }
 
-bool Application::openURL(std::string_view url) {
+bool ApplicationServices::openURL(std::string_view url) {
     bool opened = false;
     if (!isOpenableUrl(url)) {
         ENGINE_WARN("open URL refused (only http and https links are opened): \"%.*s\"",
@@ -81,7 +81,7 @@ bool Application::openURL(std::string_view url) {
     return opened;
 }
 
-void Application::showMessageBox(std::string_view message, std::string_view title) {
+void ApplicationServices::showMessageBox(std::string_view message, std::string_view title) {
     trace::Event("messageBox").str("title", title).str("message", message);
     logMessage(LogLevel::Info, "engine", "message box \"%.*s\": %.*s", static_cast<int>(title.size()),
                title.data(), static_cast<int>(message.size()), message.data());

@@ -7,30 +7,30 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/platform/Application.h"
+#include "engine/platform/ApplicationServices.h"
 #include "engine/platform/Trace.h"
 #include "support/TempDir.h"
 
-using engine::Application;
+using engine::ApplicationServices;
 
-TEST(Application, OnlyHttpAndHttpsLinksAreOpened) {
+TEST(ApplicationServices, OnlyHttpAndHttpsLinksAreOpened) {
     for (const char* good : {"https://store.example/store/apps/details?id=com.quenvoy.copperfinch",
                              "http://www.example.org/privacy", "HTTPS://EXAMPLE.ORG/"})
-        EXPECT_TRUE(Application::isOpenableUrl(good)) << good;
+        EXPECT_TRUE(ApplicationServices::isOpenableUrl(good)) << good;
     for (const char* bad :
          {"", "file:///etc/passwd", "javascript:alert(1)", "market://details?id=x", "https://", "https:///x",
           "https://a.example/x y", "https://a.example/\n--help", "-https://a.example", "intent://x"})
-        EXPECT_FALSE(Application::isOpenableUrl(bad)) << bad;
+        EXPECT_FALSE(ApplicationServices::isOpenableUrl(bad)) << bad;
 }
 
-TEST(Application, HeadlessRecordsLinksAndMessageBoxesInTheTrace) {
-    Application::setMode(engine::PlatformMode::Headless);
+TEST(ApplicationServices, HeadlessRecordsLinksAndMessageBoxesInTheTrace) {
+    ApplicationServices::setMode(engine::PlatformMode::Headless);
     engine::trace::Capture trace;
-    EXPECT_TRUE(Application::openURL("https://social.example/quenvoy"));
-    EXPECT_FALSE(Application::openURL("file:///etc/passwd"));
-    Application::showMessageBox("Please check your internet connection and try again",
-                                "No connection to store");
-    Application::showMessageBox("", "No Ad to show");
+    EXPECT_TRUE(ApplicationServices::openURL("https://social.example/quenvoy"));
+    EXPECT_FALSE(ApplicationServices::openURL("file:///etc/passwd"));
+    ApplicationServices::showMessageBox("Please check your internet connection and try again",
+                                        "No connection to store");
+    ApplicationServices::showMessageBox("", "No Ad to show");
     auto opened = trace.ofType("url.open");
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_NE(opened[0].find("\"url\":\"https://social.example/quenvoy\",\"opened\":true"),
@@ -44,7 +44,7 @@ TEST(Application, HeadlessRecordsLinksAndMessageBoxesInTheTrace) {
     EXPECT_NE(boxes[1].find("\"title\":\"No Ad to show\",\"message\":\"\""), std::string::npos);
 }
 
-TEST(Application, DesktopHandsTheUrlToTheOpenerAsOneArgumentWithoutAShell) {
+TEST(ApplicationServices, DesktopHandsTheUrlToTheOpenerAsOneArgumentWithoutAShell) {
     testing_support::TempDir dir;
     const std::string opener = dir.file("opener");
     const std::string out = dir.file("args.txt");
@@ -54,10 +54,10 @@ TEST(Application, DesktopHandsTheUrlToTheOpenerAsOneArgumentWithoutAShell) {
                << out << "'\n";
     }
     chmod(opener.c_str(), 0755);
-    Application::setMode(engine::PlatformMode::Desktop);
-    Application::setUrlOpener(opener);
+    ApplicationServices::setMode(engine::PlatformMode::Desktop);
+    ApplicationServices::setUrlOpener(opener);
     const std::string url = "https://x.example/a;touch${IFS}" + dir.file("pwned") + "&$(id)|`id`";
-    EXPECT_TRUE(Application::openURL(url));
+    EXPECT_TRUE(ApplicationServices::openURL(url));
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -67,8 +67,8 @@ TEST(Application, DesktopHandsTheUrlToTheOpenerAsOneArgumentWithoutAShell) {
     EXPECT_EQ(ss.str(), "1\n" + url + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("pwned")));
 
-    Application::setUrlOpener(dir.file("no-such-opener"));
-    EXPECT_FALSE(Application::openURL("https://x.example/"));
-    Application::setUrlOpener("xdg-open");
-    Application::setMode(engine::PlatformMode::Headless);
+    ApplicationServices::setUrlOpener(dir.file("no-such-opener"));
+    EXPECT_FALSE(ApplicationServices::openURL("https://x.example/"));
+    ApplicationServices::setUrlOpener("xdg-open");
+    ApplicationServices::setMode(engine::PlatformMode::Headless);
 }

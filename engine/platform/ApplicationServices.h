@@ -13,7 +13,7 @@ namespace engine {
 
 enum class PlatformMode { Desktop, Headless };
 
-class Application {
+class ApplicationServices {
   public:
     static void setMode(PlatformMode mode);
     static PlatformMode mode();
