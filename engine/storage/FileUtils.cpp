@@ -56,12 +56,16 @@ FileUtils& FileUtils::getInstance() {
 void FileUtils::setWritablePath(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     writable_ = std::move(dir);
+    chosen_ = !writable_.empty();
     created_ = false;
 }
 
 void FileUtils::setApplicationName(std::string name) {
     application_ = std::move(name);
-    if (!created_) writable_.clear();
+    if (!chosen_) {
+        writable_.clear();
+        created_ = false;
+    }
 }
 
 const std::string& FileUtils::getWritablePath() {

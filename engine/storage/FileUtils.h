@@ -24,7 +24,8 @@ class FileUtils {
     // $HOME/.local/share/<application>/. Created on first use.
     const std::string& getWritablePath();
     void setWritablePath(std::string dir);
-    // The folder name under the XDG data directory (default "popcorn").
+    // The folder name under the XDG data directory (default "popcorn"); a directory chosen
+    // with setWritablePath stays.
     void setApplicationName(std::string name);
 
     static bool isValidFileName(std::string_view name);
@@ -54,6 +55,7 @@ class FileUtils {
     std::string writable_;
     std::string application_ = "popcorn";
     bool created_ = false;
+    bool chosen_ = false;  // set with setWritablePath
     std::vector<std::string> assetPaths_;
 };
 

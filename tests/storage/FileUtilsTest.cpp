@@ -25,6 +25,11 @@ TEST(FileUtils, WritablePathIsCreatedAndEndsWithASeparator) {
     files.setApplicationName("tumblewick-test");
     EXPECT_EQ(files.getWritablePath(), dir.file("xdg/tumblewick-test/"));
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("xdg/tumblewick-test")));
+
+    // A chosen directory (--data DIR) wins over the application name.
+    files.setWritablePath(dir.file("chosen"));
+    files.setApplicationName("other");
+    EXPECT_EQ(files.getWritablePath(), dir.file("chosen/"));
 }
 
 TEST(FileUtils, ReadsWholeFilesAndWritesThemAtomically) {
