@@ -177,7 +177,7 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget*, Touch* touch)
             gestureMoved(touch);
             break;
         case TouchEventType::Ended:
-        case TouchEventType::Canceled:
+        case TouchEventType::Cancelled:
             if (!touch) {
                 if (gesture_) gestureEnded();
             } else {

@@ -26,6 +26,7 @@
 //   enabled, touch-enabled and interactive (see Widget.h), and no button in front took
 //   them.
 // - Scroll bars are never drawn; the flag is kept for callers.
+// - Descendants lifted to a higher global z are drawn in that later pass, outside the clip.
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {

@@ -35,7 +35,7 @@ void Widget::onEnter() {
 void Widget::onExit() {
     // Leaving with a finger down: the ancestors stop following that finger too (this
     // widget's listener will hear no more of it).
-    if (tracking_) propagateToAncestors(TouchEventType::Canceled, nullptr);
+    if (tracking_) propagateToAncestors(TouchEventType::Cancelled, nullptr);
     tracking_ = false;
     setHighlighted(false);
     Node::onExit();
@@ -117,7 +117,7 @@ void Widget::onTouchEnded(Touch* touch) {
     propagateToAncestors(TouchEventType::Ended, touch);
     if (touchCallback_) {
         TouchCallback callback = touchCallback_;
-        callback(this, click ? TouchEventType::Ended : TouchEventType::Canceled);
+        callback(this, click ? TouchEventType::Ended : TouchEventType::Cancelled);
     }
     if (click && click_) {
         ClickCallback callback = click_;
@@ -129,10 +129,10 @@ void Widget::onTouchCancelled(Touch* touch) {
     if (!tracking_) return;
     tracking_ = false;
     setHighlighted(false);
-    propagateToAncestors(TouchEventType::Canceled, touch);
+    propagateToAncestors(TouchEventType::Cancelled, touch);
     if (touchCallback_) {
         TouchCallback callback = touchCallback_;
-        callback(this, TouchEventType::Canceled);
+        callback(this, TouchEventType::Cancelled);
     }
 }
 

@@ -24,7 +24,7 @@ namespace engine::ui {
 
 class Widget : public Node {
   public:
-    enum class TouchEventType { Began, Moved, Ended, Canceled };
+    enum class TouchEventType { Began, Moved, Ended, Cancelled };
     using ClickCallback = std::function<void(Ref* sender)>;
     using TouchCallback = std::function<void(Ref* sender, TouchEventType type)>;
 
