@@ -57,7 +57,7 @@ struct Screen {
         Layer* layer = Layer::create();
         scene->addChild(layer);
         for (int i = 0; i < 1000; ++i) {
-            Sprite* s = Sprite::create("prop.png");
+            Sprite* s = Sprite::create("bench_prop.png");
             s->setPosition(float(i % 40) * 19, float(i / 40) * 40);
             layer->addChild(s, i % 7);
         }
@@ -70,7 +70,7 @@ struct Screen {
         }
         std::vector<MenuItem*> items;
         for (int i = 0; i < 5; ++i) {
-            MenuItemImage* item = MenuItemImage::create("BT.png", "BT.png", [](Ref*) {});
+            MenuItemImage* item = MenuItemImage::create("bench_item.png", "bench_item.png", [](Ref*) {});
             item->setPosition(68 + 110 * float(i), 950);
             items.push_back(item);
         }
@@ -80,7 +80,7 @@ struct Screen {
         list->setInnerContainerSize({768, 1200});
         list->setPosition(0, 100);
         for (int i = 0; i < 10; ++i) {
-            ui::Button* b = ui::Button::create("thumb.png");
+            ui::Button* b = ui::Button::create("bench_thumb.png");
             b->setPosition(384, 1150 - 110 * float(i));
             list->addChild(b, 10);
         }

@@ -32,7 +32,7 @@ class TurnTo : public ActionInterval {
 class ButtonTest : public UiTest {
   protected:
     ui::Button* button(const std::string& name, Vec2 at, Node* parent = nullptr) {
-        ui::Button* b = ui::Button::create(name + ".png");
+        ui::Button* b = ui::Button::create("ui_test_" + name + ".png");
         b->setPosition(at);
         b->addClickEventListener(note(name));
         (parent ? parent : screen)->addChild(b);
@@ -68,7 +68,7 @@ TEST_F(ButtonTest, ClickOnReleaseInsideWithZoomOnThePicture) {
 }
 
 TEST_F(ButtonTest, PressedAndDisabledPicturesShowWhenGiven) {
-    ui::Button* b = ui::Button::create("n.png", "p.png", "d.png");
+    ui::Button* b = ui::Button::create("ui_test_n.png", "ui_test_p.png", "ui_test_d.png");
     b->setPosition(300, 300);
     screen->addChild(b);
     auto shown = [&] {
@@ -88,7 +88,7 @@ TEST_F(ButtonTest, PressedAndDisabledPicturesShowWhenGiven) {
     EXPECT_EQ(shown(), "d");
 
     // Without pressed and disabled pictures the normal one stands in.
-    ui::Button* plain = ui::Button::create("n.png", "", "");
+    ui::Button* plain = ui::Button::create("ui_test_n.png", "", "");
     EXPECT_EQ(plain->getRendererClicked(), nullptr);
     EXPECT_EQ(plain->getRendererDisabled(), nullptr);
     plain->setEnabled(false);
@@ -114,7 +114,7 @@ TEST_F(ButtonTest, GatesDecideWhetherTheButtonClaimsTheTouch) {
     };
     for (const Gate& gate : gates) {
         SCOPED_TRACE(gate.name);
-        ui::Button* holder = ui::Button::create("holder.png");  // a widget parent
+        ui::Button* holder = ui::Button::create("ui_test_holder.png");  // a widget parent
         holder->setContentSize({768, 1024});
         holder->setPosition(384, 512);
         holder->setTouchEnabled(false);
@@ -141,7 +141,7 @@ TEST_F(ButtonTest, HitTestFollowsRunningActions) {
 
 TEST_F(ButtonTest, ContentSizeSetsTheTouchAreaAndChildrenStay) {
     ui::Button* thumb = button("thumb", {300, 300});
-    Sprite* icon = Sprite::create("icon.png");
+    Sprite* icon = Sprite::create("ui_test_icon.png");
     icon->setPosition(59, 59.5f);
     thumb->addChild(icon);
     thumb->setContentSize({40, 40});
@@ -155,7 +155,7 @@ TEST_F(ButtonTest, ContentSizeSetsTheTouchAreaAndChildrenStay) {
 }
 
 TEST_F(ButtonTest, FrontMostClaimerWinsAcrossMenusAndButtons) {
-    MenuItemImage* item = MenuItemImage::create("BT_Next.png", "BT_Next.png", note("menu"));
+    MenuItemImage* item = MenuItemImage::create("ui_test_Next.png", "ui_test_Next.png", note("menu"));
     item->setPosition(300, 300);
     screen->addChild(Menu::create({item}), 12);
     Layer* poster = Layer::create();

@@ -14,7 +14,7 @@ namespace {
 class MenuTest : public UiTest {
   protected:
     MenuItemImage* item(const std::string& name, Vec2 at) {
-        MenuItemImage* i = MenuItemImage::create("BT_" + name + ".png", "BT_" + name + ".png", note(name));
+        MenuItemImage* i = MenuItemImage::create("ui_test_" + name + ".png", "ui_test_" + name + ".png", note(name));
         i->setPosition(at);
         return i;
     }
@@ -27,7 +27,7 @@ class MenuTest : public UiTest {
 
 TEST_F(MenuTest, PressShowsSelectedImageAndReleaseInsideActivatesOnce) {
     MenuItemImage* play = item("Play", {200, 200});
-    play->setSelectedImage(Sprite::create("BT_Play_down.png"));
+    play->setSelectedImage(Sprite::create("ui_test_Play_down.png"));
     menuOf({play}, screen);
     down({210, 190});
     EXPECT_TRUE(play->isSelected());
@@ -159,8 +159,8 @@ TEST_F(MenuTest, SwappedImagesAreNewSpritesThatKeepTheItemsState) {
     MenuItemImage* sound = item("Sound", {100, 100});
     sound->setOpacity(128);
     menuOf({sound}, screen);
-    Sprite* mutedSelected = Sprite::create("BT_Mute.png");
-    Sprite* muted = Sprite::create("BT_Mute.png");
+    Sprite* mutedSelected = Sprite::create("ui_test_Mute.png");
+    Sprite* muted = Sprite::create("ui_test_Mute.png");
     muted->setTextureRect(Rect(0, 0, 80, 60));
     sound->setSelectedImage(mutedSelected);
     sound->setNormalImage(muted);
@@ -183,7 +183,7 @@ TEST_F(MenuTest, CallbackMayRemoveTheMenusLayer) {
     Layer* popup = Layer::create();
     screen->addChild(popup);
     WeakRef<Layer> alive(popup);
-    MenuItemImage* close = MenuItemImage::create("BT_Close.png", "BT_Close.png", [&](Ref* sender) {
+    MenuItemImage* close = MenuItemImage::create("ui_test_Close.png", "ui_test_Close.png", [&](Ref* sender) {
         log.push_back(sender == nullptr ? "null" : "close");
         popup->removeFromParent();
     });

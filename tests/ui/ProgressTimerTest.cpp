@@ -12,7 +12,7 @@ class ProgressTimerTest : public ui_testing::UiTest {
   protected:
     // A bar picture of 200 x 40 taken from (10, 20) of its texture.
     Sprite* barPicture() {
-        Sprite* s = Sprite::create("loadingbar_inside.png");
+        Sprite* s = Sprite::create("ui_test_bar_inside.png");
         s->setTextureRect(Rect(10, 20, 200, 40));
         return s;
     }
@@ -58,9 +58,9 @@ TEST_F(ProgressTimerTest, BarRevealsItsSpriteByCroppingTheTextureRect) {
 
 TEST_F(ProgressTimerTest, LoadingBarFillsInAThousandTicks) {
     // As the title screen's loading tick computes it: rate / 2 × ticks, with rate 0.2.
-    Sprite* back = Sprite::create("loadingbar_back.png");
+    Sprite* back = Sprite::create("ui_test_bar_back.png");
     screen->addChild(back);
-    ProgressTimer* bar = ProgressTimer::create(Sprite::create("loadingbar_inside.png"));
+    ProgressTimer* bar = ProgressTimer::create(Sprite::create("ui_test_bar_inside.png"));
     bar->setMidpoint({0, 1});
     bar->setBarChangeRate({1, 0});
     bar->setPosition(back->getContentSize().width / 2, back->getContentSize().height / 2);

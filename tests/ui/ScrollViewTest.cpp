@@ -31,7 +31,7 @@ class ScrollViewTest : public UiTest {
         return list;
     }
     ui::Button* buttonIn(ui::ScrollView* list, const std::string& name, Vec2 at) {
-        ui::Button* b = ui::Button::create(name + ".png");
+        ui::Button* b = ui::Button::create("ui_test_" + name + ".png");
         b->setZoomScale(0.001f);
         b->setPosition(at);
         b->addClickEventListener(note(name));
