@@ -265,7 +265,7 @@ void ScrollView::gestureEnded() {
         startAutoScroll(inside, kSpringBackSeconds, true);
         return;
     }
-    if (!dragged || !inertia_) return;
+    if (!dragged || !inertia_ || !enabled_ || !touchEnabled_) return;
     Vec2 v = releaseSpeed();
     if (std::hypot(v.x, v.y) < kMinGlideSpeed) return;
     startAutoScroll(p + v * (kGlideSeconds / 3), kGlideSeconds, true);

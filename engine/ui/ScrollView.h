@@ -19,7 +19,9 @@
 //   0.8 s and stopping at the ends; a finger that stood still before lifting (or moved
 //   slower than kMinGlideSpeed) does not glide.
 // - `scrollTo...` moves the container to an end in the given time, linearly unless
-//   `attenuated` (then easing out), from the next frame on; it runs whatever the enabled
+//   `attenuated` (then easing out). It advances by the frame's dt in every timer pass
+//   after the call (called from a touch, that is the same frame, since input comes before
+//   timers; called during set-up, the first frame of the scene), runs whatever the enabled
 //   and touch-enabled states are, and a finger coming down on the view stops it. A time of
 //   0 or less moves at once, as do the `jumpTo...` functions.
 // - Touches are taken (claimed) when they begin inside the view while the view is
