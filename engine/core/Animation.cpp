@@ -48,7 +48,10 @@ Animate* Animate::clone() const {
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     sprite_ = dynamic_cast<Sprite*>(target);
-    if (!sprite_ && target) ENGINE_WARN("Animate: the target is not a sprite; nothing is shown");
+    if (!sprite_ && target && !warned_) {
+        warned_ = true;
+        ENGINE_WARN("Animate: the target is not a sprite; nothing is shown");
+    }
     shown_ = -1;
 }
 

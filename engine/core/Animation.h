@@ -47,6 +47,7 @@ class Animate : public ActionInterval {
     Animation* animation_ = nullptr;  // retained
     Sprite* sprite_ = nullptr;        // the target, when it is a sprite
     int shown_ = -1;
+    bool warned_ = false;
 };
 
 }  // namespace engine
