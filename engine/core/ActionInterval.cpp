@@ -267,27 +267,47 @@ DelayTime* DelayTime::clone() const {
 // --- Sequence ---------------------------------------------------------------------------
 
 namespace {
-// Retains the non-null members; logs the null ones.
-std::vector<FiniteTimeAction*> retainMembers(const std::vector<FiniteTimeAction*>& actions,
-                                             const char* kind) {
-    std::vector<FiniteTimeAction*> kept;
-    kept.reserve(actions.size());
+// The non-null members, retained, each starting where the previous one ends (or all at 0).
+std::vector<ActionMember> makeMembers(const std::vector<FiniteTimeAction*>& actions, bool oneAfterAnother,
+                                      const char* kind) {
+    std::vector<ActionMember> members;
+    members.reserve(actions.size());
+    double start = 0;
     for (FiniteTimeAction* a : actions) {
         if (!a) {
             ENGINE_WARN("%s: null member skipped", kind);
             continue;
         }
         a->retain();
-        kept.push_back(a);
+        members.push_back({a, start, a->getDuration(), kIdle});
+        if (oneAfterAnother) start += a->getDuration();
     }
-    return kept;
+    return members;
 }
 
-std::vector<FiniteTimeAction*> cloneMembers(const std::vector<FiniteTimeAction*>& actions) {
+std::vector<FiniteTimeAction*> cloneMembers(const std::vector<ActionMember>& members) {
     std::vector<FiniteTimeAction*> copies;
-    copies.reserve(actions.size());
-    for (FiniteTimeAction* a : actions) copies.push_back(a->clone());
+    copies.reserve(members.size());
+    for (const ActionMember& m : members) copies.push_back(m.action->clone());
     return copies;
+}
+
+void releaseMembers(std::vector<ActionMember>& members) {
+    for (ActionMember& m : members) m.action->release();
+    members.clear();
+}
+
+// Stops the members still running.
+void stopMembers(std::vector<ActionMember>& members, std::size_t from) {
+    for (std::size_t i = from; i < members.size(); ++i)
+        if (members[i].state == kRunning) {
+            members[i].state = kFinished;
+            members[i].action->stop();
+        }
+}
+
+void resetMembers(std::vector<ActionMember>& members) {
+    for (ActionMember& m : members) m.state = kIdle;
 }
 }  // namespace
 
@@ -296,88 +316,75 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
-    actions_ = retainMembers(actions, "Sequence");
-    ends_.resize(actions_.size());
-    state_.assign(actions_.size(), kIdle);
-    double end = 0;
-    for (std::size_t i = 0; i < actions_.size(); ++i) {
-        end += actions_[i]->getDuration();
-        ends_[i] = end;
-    }
-    initWithDuration(end);
+    members_ = makeMembers(actions, true, "Sequence");
+    initWithDuration(members_.empty() ? 0 : members_.back().start + members_.back().duration);
     return true;
 }
 
 Sequence::~Sequence() {
-    for (FiniteTimeAction* a : actions_) a->release();
+    releaseMembers(members_);
 }
 
 Sequence* Sequence::clone() const {
-    return create(cloneMembers(actions_));
+    return create(cloneMembers(members_));
 }
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    std::fill(state_.begin(), state_.end(), kIdle);
+    resetMembers(members_);
     cursor_ = 0;
     ++run_;
 }
 
 void Sequence::stop() {
     ++run_;
-    for (std::size_t i = cursor_; i < actions_.size(); ++i)
-        if (state_[i] == kRunning) {
-            state_[i] = kFinished;
-            actions_[i]->stop();
-        }
+    stopMembers(members_, cursor_);
     ActionInterval::stop();
 }
 
 void Sequence::update(double t) {
-    if (!target_ || actions_.empty()) return;
+    if (!target_ || members_.empty()) return;
     updateTime(t * duration_);
 }
 
 void Sequence::updateTime(double time) {
     const unsigned run = run_;
-    const std::size_t n = actions_.size();
+    const std::size_t n = members_.size();
     if (cursor_ >= n) return;  // every member has finished
-    // The member that `time` falls in: members before it have ended.
+    // The member that `time` falls in: the ones before it have ended.
     std::size_t k = cursor_;
-    while (k + 1 < n && time + kTimeTolerance >= ends_[k]) ++k;
+    while (k + 1 < n && time + kTimeTolerance >= members_[k].start + members_[k].duration) ++k;
     // Finish every member passed over, in order.
     for (std::size_t i = cursor_; i < k; ++i) {
-        FiniteTimeAction* a = actions_[i];
-        if (state_[i] == kIdle) {
-            state_[i] = kRunning;
-            a->startWithTarget(target_);
+        ActionMember& m = members_[i];
+        if (m.state == kIdle) {
+            m.state = kRunning;
+            m.action->startWithTarget(target_);
         }
-        a->update(1);
+        m.action->update(1);
         if (run != run_) return;  // a callback stopped or restarted this sequence
-        state_[i] = kFinished;
-        a->stop();
+        m.state = kFinished;
+        m.action->stop();
         cursor_ = i + 1;
     }
-    FiniteTimeAction* a = actions_[k];
-    if (state_[k] == kFinished) return;
-    if (state_[k] == kIdle) {
-        state_[k] = kRunning;
-        a->startWithTarget(target_);
+    ActionMember& m = members_[k];
+    if (m.state == kFinished) return;
+    if (m.state == kIdle) {
+        m.state = kRunning;
+        m.action->startWithTarget(target_);
     }
-    const double duration = a->getDuration();
-    if (duration <= 0) {
+    if (m.duration <= 0) {
         // A 0 s member (only the last one can stand here) finishes once reached.
-        a->update(1);
+        m.action->update(1);
         if (run != run_) return;
-        state_[k] = kFinished;
-        a->stop();
+        m.state = kFinished;
+        m.action->stop();
         cursor_ = k + 1;
         return;
     }
-    const double start = k > 0 ? ends_[k - 1] : 0;
-    double local = (time - start) / duration;
+    double local = (time - m.start) / m.duration;
     if (k > 0 && local < 0) local = 0;  // within the tolerance of the hand-over
-    a->update(local);
+    m.action->update(local);
 }
 
 // --- Spawn ------------------------------------------------------------------------------
@@ -387,35 +394,30 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
-    actions_ = retainMembers(actions, "Spawn");
-    state_.assign(actions_.size(), kIdle);
+    members_ = makeMembers(actions, false, "Spawn");
     double longest = 0;
-    for (FiniteTimeAction* a : actions_) longest = std::max(longest, a->getDuration());
+    for (const ActionMember& m : members_) longest = std::max(longest, m.duration);
     initWithDuration(longest);
     return true;
 }
 
 Spawn::~Spawn() {
-    for (FiniteTimeAction* a : actions_) a->release();
+    releaseMembers(members_);
 }
 
 Spawn* Spawn::clone() const {
-    return create(cloneMembers(actions_));
+    return create(cloneMembers(members_));
 }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    std::fill(state_.begin(), state_.end(), kIdle);
+    resetMembers(members_);
     ++run_;
 }
 
 void Spawn::stop() {
     ++run_;
-    for (std::size_t i = 0; i < actions_.size(); ++i)
-        if (state_[i] == kRunning) {
-            state_[i] = kFinished;
-            actions_[i]->stop();
-        }
+    stopMembers(members_, 0);
     ActionInterval::stop();
 }
 
@@ -423,22 +425,21 @@ void Spawn::update(double t) {
     if (!target_) return;
     const unsigned run = run_;
     const double time = t * duration_;
-    for (std::size_t i = 0; i < actions_.size(); ++i) {
-        if (state_[i] == kFinished) continue;
-        FiniteTimeAction* a = actions_[i];
-        if (state_[i] == kIdle) {
-            state_[i] = kRunning;
-            a->startWithTarget(target_);
+    for (ActionMember& m : members_) {
+        if (m.state == kFinished) continue;
+        if (m.state == kIdle) {
+            m.state = kRunning;
+            m.action->startWithTarget(target_);
         }
-        const double d = a->getDuration();
         // Members as long as the spawn are stopped with it (and extrapolate past t = 1);
         // shorter ones finish when their time is up.
-        const bool finishes = d <= 0 || (d < duration_ && time + kTimeTolerance >= d);
-        a->update(finishes ? 1.0 : time / d);
+        const bool finishes =
+            m.duration <= 0 || (m.duration < duration_ && time + kTimeTolerance >= m.duration);
+        m.action->update(finishes ? 1.0 : time / m.duration);
         if (run != run_) return;
         if (finishes) {
-            state_[i] = kFinished;
-            a->stop();
+            m.state = kFinished;
+            m.action->stop();
         }
     }
 }

@@ -216,6 +216,14 @@ class DelayTime : public ActionInterval {
     DelayTime* clone() const override;
 };
 
+// One member of a sequence or spawn, kept in one array so that a step touches little memory.
+struct ActionMember {
+    FiniteTimeAction* action;  // retained by the composition
+    double start;              // seconds from the composition's start (0 in a spawn)
+    double duration;
+    uint8_t state;  // idle, running or finished in the current run
+};
+
 // Runs its members one after the other; lasts the sum of their durations. Null members are
 // skipped.
 class Sequence : public ActionInterval {
@@ -234,11 +242,9 @@ class Sequence : public ActionInterval {
 
   private:
     void updateTime(double time);
-    std::vector<FiniteTimeAction*> actions_;  // retained
-    std::vector<double> ends_;                // end time of each member
-    std::vector<uint8_t> state_;              // per member: idle, running, finished
-    std::size_t cursor_ = 0;                  // the first member not finished
-    unsigned run_ = 0;                        // changes on every start and stop
+    std::vector<ActionMember> members_;
+    std::size_t cursor_ = 0;  // the first member not finished
+    unsigned run_ = 0;        // changes on every start and stop
 };
 
 // Runs its members together; lasts as long as the longest. Shorter members finish (update(1)
@@ -258,8 +264,7 @@ class Spawn : public ActionInterval {
     void update(double t) override;
 
   private:
-    std::vector<FiniteTimeAction*> actions_;  // retained
-    std::vector<uint8_t> state_;
+    std::vector<ActionMember> members_;
     unsigned run_ = 0;
 };
 
