@@ -267,3 +267,28 @@ TEST_F(Control, FrameAnimationLoopsAndStopsOnTheFrameShown) {
     advanceTo(1);
     EXPECT_EQ(plain->getNumberOfRunningActions(), 1u);
 }
+
+TEST_F(Control, ActionsRunFromACallbackTakeTheirFirstStepOnTheNextFrame) {
+    // Whatever the order the nodes' actions run in: an earlier node, the node itself, a later
+    // node that already runs an action, and a node with none yet.
+    Node* earlier = Node::create();
+    scene->addChild(earlier);
+    earlier->runAction(DelayTime::create(10));
+    Node* later = Node::create();
+    Node* fresh = Node::create();
+    std::vector<int> calls(4, 0);
+    auto count = [&](int i) { return CallFunc::create([&calls, i] { ++calls[std::size_t(i)]; }); };
+    node->runAction(Sequence::create(DelayTime::create(0.1), CallFunc::create([&] {
+                                         earlier->runAction(count(0));
+                                         node->runAction(count(1));
+                                         later->runAction(count(2));
+                                         fresh->runAction(count(3));
+                                     })));
+    scene->addChild(later);
+    scene->addChild(fresh);
+    later->runAction(DelayTime::create(10));
+    frames(7);  // 0.1 s: the callback runs
+    EXPECT_EQ(calls, (std::vector<int>{0, 0, 0, 0}));
+    frames(1);
+    EXPECT_EQ(calls, (std::vector<int>{1, 1, 1, 1}));
+}
