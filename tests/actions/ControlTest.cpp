@@ -1,6 +1,7 @@
 // Actions and the scene graph: nodes not yet running, callbacks that change the graph under
 // the running action, the running count as a lock, and concurrent actions on one node.
 #include "ActionsFixture.h"
+#include "engine/core/Log.h"
 
 using namespace engine;
 using actions_test::ActionsTest;
@@ -260,12 +261,19 @@ TEST_F(Control, FrameAnimationLoopsAndStopsOnTheFrameShown) {
     frames(30);
     EXPECT_EQ(node->getFileName(), "anim_2.png");
 
-    // On a node that is not a sprite it does nothing, harmlessly.
+    // On a node that is not a sprite it does nothing, harmlessly, and says so once.
+    std::vector<std::string> lines;
+    LogSink previous =
+        setLogSink([&](LogLevel, std::string_view, std::string_view text) { lines.emplace_back(text); });
+    setLogEcho(false);
     Node* plain = Node::create();
     scene->addChild(plain);
     run(RepeatForever::create(Animate::create({"a.png", "b.png"}, 0.2)), plain);
     advanceTo(1);
+    setLogSink(previous);
+    setLogEcho(true);
     EXPECT_EQ(plain->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(lines, std::vector<std::string>{"Animate: the target is not a sprite; nothing is shown"});
 }
 
 TEST_F(Control, ActionsRunFromACallbackTakeTheirFirstStepOnTheNextFrame) {
