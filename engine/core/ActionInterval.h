@@ -271,7 +271,9 @@ class Spawn : public ActionInterval {
 // Runs an action `times` times in a row (any count up to 4294967295; the duration, times ×
 // the inner duration, is kept in double). Each loop restarts the inner action, so "to"
 // members begin again from the state the previous loop left; time past the end of a loop
-// carries into the next. A 0 s inner action runs all its loops in the first step.
+// carries into the next. A 0 s inner action runs all its loops in the first step. Loops that
+// one step passes over in full each run (update(1) and stop), up to 10000 per step; beyond
+// that the rest are skipped and the repeat carries on at the right point of its clock.
 class Repeat : public ActionInterval {
   public:
     static Repeat* create(FiniteTimeAction* action, uint32_t times);
@@ -293,8 +295,8 @@ class Repeat : public ActionInterval {
 
 // Runs an action again and again and never finishes. The time past the end of a loop
 // carries into the next, so the loops keep to the clock whatever the frame rate; several
-// loops that fit in one long frame each run (update(1) and stop). A 0 s inner action runs
-// once per step.
+// loops that fit in one long frame each run (update(1) and stop; up to 10000 per step, the
+// rest are skipped keeping the clock). A 0 s inner action runs once per step.
 class RepeatForever : public Action {
   public:
     static RepeatForever* create(FiniteTimeAction* action);
