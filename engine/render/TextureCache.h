@@ -10,7 +10,6 @@ namespace engine {
 class TextureCache {
   public:
     static TextureCache& instance();
-    // Lets go of every cached texture (at process exit for the shared cache).
     ~TextureCache() { removeAllTextures(); }
     // The texture of an asset picture, loaded on first use; null when it cannot be had.
     Texture* addImage(const std::string& file);
