@@ -1,0 +1,20 @@
+#pragma once
+// Where pictures and other assets are looked up, and where the game writes its files.
+// Names are looked up in the assets folder first, then in the writable directory; an
+// absolute path is used as it is.
+#include <string>
+
+namespace engine {
+
+void setAssetsDirectory(const std::string& dir);
+const std::string& getAssetsDirectory();
+void setWritableDirectory(const std::string& dir);
+// Ends with '/' when set.
+const std::string& getWritablePath();
+
+enum class AssetLocation { None, Assets, Writable, Absolute };
+// The full path of `name` and where it was found (None: nowhere; the path is then empty).
+std::string resolveAssetPath(const std::string& name, AssetLocation* where = nullptr);
+bool fileExists(const std::string& path);
+
+}  // namespace engine
