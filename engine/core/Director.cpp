@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/GLView.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/render/Renderer.h"
@@ -54,12 +55,18 @@ Director::~Director() {
         fadeLayer_->release();
         fadeLayer_ = nullptr;
     }
+    view_.reset();
     AutoreleasePool::instance().drain();
     actionManager_.clear();
     scheduler_.unscheduleAll();
     eventDispatcher_->removeAllEventListeners();
     AutoreleasePool::instance().drain();
     g_alive = false;
+}
+
+void Director::setOpenGLView(GLView* view) {
+    view_ = RefPtr<GLView>(view);
+    if (view) setFrameSize(view->getFrameSize().width, view->getFrameSize().height);
 }
 
 void Director::setFrameSize(float width, float height) {

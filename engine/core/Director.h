@@ -27,6 +27,7 @@
 
 namespace engine {
 
+class GLView;
 class Renderer;
 
 class Director {
@@ -78,6 +79,10 @@ class Director {
     ActionManager& getActionManager() { return actionManager_; }
     EventDispatcher& getEventDispatcher() { return *eventDispatcher_; }
 
+    // The installed surface (retained); installing one takes its frame size.
+    void setOpenGLView(GLView* view);
+    GLView* getOpenGLView() const { return view_.get(); }
+
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* getRenderer() const { return renderer_; }
     // Draws the running scene (and the fade) once with the attached renderer.
@@ -113,6 +118,7 @@ class Director {
     LayerColor* fadeLayer_ = nullptr;  // retained
     VisitContext visitContext_;
 
+    RefPtr<GLView> view_;
     Renderer* renderer_ = nullptr;
     Size visibleSize_{768, 1024};
     double animationInterval_ = 1.0 / 60;
