@@ -3,3 +3,5 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(RENDER_DEPS REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf glesv2 egl pugixml zlib)
 target_link_libraries(engine PUBLIC PkgConfig::RENDER_DEPS)
+# The placeholder pictures, sounds and particle descriptions are drawn at build time.
+include(${CMAKE_SOURCE_DIR}/tools/placeholders/placeholders.cmake)
