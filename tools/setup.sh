@@ -7,7 +7,7 @@ packages=(
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libcurl4-openssl-dev rapidjson-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  default-jdk-headless python3 openssl
+  default-jdk-headless python3 openssl libsqlite3-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,73 @@
+#pragma once
+// The key-value settings store: bool, int, float and string values by key.
+//
+// An absent key, or a key that holds another type than the one asked for, reads false, 0,
+// 0.0 or "". Sets change memory at once; every set of a frame is written together at the end
+// of that frame (a frame-end hook), and flush() writes at once (entering the background,
+// exit). A write goes to a temporary file that is flushed to disk and renamed over the old
+// one, so a crash leaves the old or the new file, never a mixture. A file that cannot be read
+// back is moved aside to "<file>.corrupt-<unix time>", logged, and the store starts empty.
+//
+// File format (text, UTF-8): the line "popcorn-settings 1", one line per key
+// "<type>\t<key>\t<value>" (type b, i, f or s; '\\', tab and line breaks escaped), and the
+// line "end <count>".
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/core/MainThread.h"
+
+namespace engine {
+
+class SettingsStore {
+  public:
+    static constexpr int kRetryFrames = 60;
+    // The game's store: "settings.txt" in the writable directory, opened on first use.
+    static SettingsStore& getInstance();
+    // Drops the game's store (flushing it first); the next getInstance opens it again.
+    static void resetInstance();
+
+    // A store on the given file; registers its frame-end hook.
+    explicit SettingsStore(std::string path);
+    ~SettingsStore();  // flushes
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    bool getBool(std::string_view key) const;
+    int getInt(std::string_view key) const;
+    float getFloat(std::string_view key) const;
+    std::string getString(std::string_view key) const;
+    bool has(std::string_view key) const;
+
+    void setBool(std::string_view key, bool value);
+    void setInt(std::string_view key, int value);
+    void setFloat(std::string_view key, float value);
+    void setString(std::string_view key, std::string_view value);
+
+    // Writes pending changes now. Returns false when the write failed: the changes stay in
+    // memory and pending, and frame ends try again every kRetryFrames frames (not every
+    // frame, so a full disk does not fill the log).
+    bool flush();
+    bool dirty() const { return dirty_; }
+    // How many times the file has been written (measures, tests).
+    int writeCount() const { return writes_; }
+    const std::string& path() const { return path_; }
+
+  private:
+    using Value = std::variant<bool, int, float, std::string>;
+    template <class T>
+    void set(std::string_view key, T value);
+    const Value* find(std::string_view key) const;
+    void load();
+    std::string serialize() const;
+
+    std::string path_;
+    std::map<std::string, Value, std::less<>> values_;
+    bool dirty_ = false;
+    int writes_ = 0;
+    int retryWait_ = 0;
+    FrameHookId hook_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "engine/host/HostBridge.h"
+#include "engine/platform/ApplicationServices.h"
+#include "engine/platform/Trace.h"
+
+namespace {
+constexpr const char* kActivity = "org/emberkit/cpp/AppActivity";
+constexpr const char* kConnectivity = "com/quenvoy/tumblewick/Connectivity";
+}  // namespace
+
+TEST(DesktopHostBridge, AnswersTheActivityCallsAndOpensStoreLinks) {
+    engine::ApplicationServices::setMode(engine::PlatformMode::Headless);
+    engine::trace::Capture trace;
+    bool online = false;
+    engine::DesktopHostOptions options;
+    options.connected = [&] { return online; };
+    engine::host::setBridge(engine::makeDesktopHostBridge(options));
+
+    EXPECT_FALSE(engine::host::callStaticBool(kConnectivity, "isConnected", "()Z"));
+    online = true;
+    EXPECT_TRUE(engine::host::callStaticBool(kConnectivity, "isConnected", "()Z"));
+    for (const char* m : {"hideAd", "showAd", "isAvailAd", "loadAdmob", "loadChartboost", "ShareImageJNI"})
+        EXPECT_TRUE(engine::host::callStaticVoid(kActivity, m, "()V")) << m;
+    EXPECT_TRUE(
+        engine::host::callStaticVoid(kActivity, "showMoreApps", "(Ljava/lang/String;)V",
+                                     {"https://store.example/apps/details?id=com.quenvoy.pebbleharp"}));
+    EXPECT_TRUE(
+        engine::host::callStaticVoid(kActivity, "showMoreApps", "(Ljava/lang/String;)V", {"file:///etc"}));
+    EXPECT_TRUE(engine::host::callStaticVoid(kActivity, "loadApp",
+                                             "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+                                             {"5e1c0a7d", "", ""}));
+    // Wrong argument count or unknown method: skipped.
+    EXPECT_FALSE(engine::host::callStaticVoid(kActivity, "showMoreApps", "(Ljava/lang/String;)V"));
+    EXPECT_FALSE(engine::host::callStaticVoid(kActivity, "vibrate", "()V"));
+
+    auto opened = trace.ofType("url.open");
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_NE(opened[0].find("com.quenvoy.pebbleharp\",\"opened\":true"), std::string::npos);
+    EXPECT_NE(opened[1].find("\"opened\":false"), std::string::npos);
+    auto calls = trace.ofType("host.call");
+    ASSERT_EQ(calls.size(), 13u);
+    EXPECT_NE(calls.back().find("\"method\":\"vibrate\",\"signature\":\"()V\",\"args\":[],\"found\":false"),
+              std::string::npos);
+
+    // Without a host every call is skipped and the host reads as offline.
+    engine::host::setBridge(nullptr);
+    EXPECT_FALSE(engine::host::callStaticVoid(kActivity, "hideAd", "()V"));
+    EXPECT_FALSE(engine::host::callStaticBool(kConnectivity, "isConnected", "()Z"));
+}
+
+TEST(HostSignature, OnlyStringArgumentsAndVoidOrBooleanResults) {
+    char ret = 0;
+    EXPECT_EQ(engine::hostSignatureArity("()V", &ret), 0);
+    EXPECT_EQ(ret, 'V');
+    EXPECT_EQ(engine::hostSignatureArity("()Z", &ret), 0);
+    EXPECT_EQ(ret, 'Z');
+    EXPECT_EQ(engine::hostSignatureArity("(Ljava/lang/String;)V"), 1);
+    EXPECT_EQ(engine::hostSignatureArity("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"), 3);
+    for (const char* bad : {"", "()", "(I)V", "()I", "(Ljava/lang/String)V", "(Ljava/lang/Object;)V", "()VV"})
+        EXPECT_EQ(engine::hostSignatureArity(bad), -1) << bad;
+}

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/platform/Trace.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/SettingsStore.h"
+#include "support/TempDir.h"
+
+using engine::SettingsStore;
+
+namespace {
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The first-run and every-run writes the game makes at start-up.
+void writeStartupKeys(SettingsStore& s, bool firstRun) {
+    char key[64];
+    if (firstRun) {
+        s.setInt("getPosterTurnIndex", 1);
+        s.setBool("isSound", true);
+        s.setBool("isFirstTime", true);
+        s.setInt("WhichLevel", 1);
+        s.setInt("TotalGameCoin", 0);
+        s.setInt("HintCount", 0);
+        for (int i = 1; i <= 200; ++i) {
+            std::snprintf(key, sizeof key, "isLevel_Next%d", i);
+            s.setBool(key, false);
+        }
+        s.setBool("V4VC_VideoAdd", false);
+        s.setBool("FirstHint", false);
+    }
+    for (int i = 0; i <= 100; ++i) {
+        std::snprintf(key, sizeof key, "V4VC_PlayVideo%d", i);
+        s.setBool(key, false);
+    }
+}
+
+}  // namespace
+
+TEST(SettingsStore, AbsentAndMismatchedTypesReadAsDefaults) {
+    testing_support::TempDir dir;
+    SettingsStore s(dir.file("settings.txt"));
+    EXPECT_FALSE(s.getBool("isFirstTime"));
+    EXPECT_EQ(s.getInt("isScrollTime_Level"), 0);
+    EXPECT_EQ(s.getFloat("volume"), 0.0f);
+    EXPECT_EQ(s.getString("webPosterGameLink1"), "");
+    s.setInt("n", 7);
+    s.setString("link", "https://example.test/a?b=c");
+    EXPECT_EQ(s.getInt("n"), 7);
+    EXPECT_FALSE(s.getBool("n"));
+    EXPECT_EQ(s.getString("n"), "");
+    EXPECT_EQ(s.getInt("link"), 0);
+    // A set with another type replaces the value and its type.
+    s.setBool("n", true);
+    EXPECT_TRUE(s.getBool("n"));
+    EXPECT_EQ(s.getInt("n"), 0);
+}
+
+TEST(SettingsStore, ValuesRoundTripThroughTheFile) {
+    testing_support::TempDir dir;
+    const std::string tricky = "tab\there\nnew line \\ back\\slash \xc3\xa9\xf0\x9f\x8d\xbf";
+    {
+        SettingsStore s(dir.file("settings.txt"));
+        s.setBool("isSound", true);
+        s.setInt("neg", -2147483647 - 1);
+        s.setFloat("f", 0.1f);
+        s.setString("s", tricky);
+        s.setString("key with\ttab", "v");
+        s.setString("empty", "");
+        ASSERT_TRUE(s.flush());
+    }
+    SettingsStore s(dir.file("settings.txt"));
+    EXPECT_TRUE(s.getBool("isSound"));
+    EXPECT_EQ(s.getInt("neg"), -2147483647 - 1);
+    EXPECT_EQ(s.getFloat("f"), 0.1f);
+    EXPECT_EQ(s.getString("s"), tricky);
+    EXPECT_EQ(s.getString("key with\ttab"), "v");
+    EXPECT_TRUE(s.has("empty"));
+}
+
+TEST(SettingsStore, SetsOfOneFrameAreWrittenOnceAtFrameEnd) {
+    testing_support::TempDir dir;
+    engine::trace::Capture trace;
+    {
+        SettingsStore s(dir.file("settings.txt"));
+        writeStartupKeys(s, true);  // 9 entries (208 keys) + 101 keys in one frame
+        EXPECT_EQ(s.writeCount(), 0);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("settings.txt")));
+        engine::runFrameEndHooks();
+        EXPECT_EQ(s.writeCount(), 1);
+        engine::runFrameEndHooks();  // nothing changed: no write
+        EXPECT_EQ(s.writeCount(), 1);
+        EXPECT_EQ(trace.ofType("settings.set").size(), 309u);
+        ASSERT_EQ(trace.ofType("settings.flush").size(), 1u);
+        EXPECT_NE(trace.ofType("settings.flush")[0].find("\"keys\":309"), std::string::npos);
+    }
+    // The second start writes the 101 keys again with the same values: no file write.
+    SettingsStore s(dir.file("settings.txt"));
+    EXPECT_TRUE(s.getBool("isFirstTime"));
+    EXPECT_FALSE(s.getBool("isLevel_Next200"));
+    EXPECT_TRUE(s.has("isLevel_Next200"));
+    s.setBool("V4VC_PlayVideo1", true);  // a reward during the run
+    engine::runFrameEndHooks();
+    writeStartupKeys(s, false);
+    engine::runFrameEndHooks();
+    EXPECT_EQ(s.writeCount(), 2);
+    EXPECT_FALSE(s.getBool("V4VC_PlayVideo1"));
+}
+
+TEST(SettingsStore, ExplicitFlushAndDestructionWritePendingChanges) {
+    testing_support::TempDir dir;
+    {
+        SettingsStore s(dir.file("settings.txt"));
+        s.setInt("a", 1);
+        EXPECT_TRUE(s.flush());  // entering the background
+        EXPECT_FALSE(s.dirty());
+        s.setInt("b", 2);  // exit without a frame end
+    }
+    SettingsStore s(dir.file("settings.txt"));
+    EXPECT_EQ(s.getInt("a"), 1);
+    EXPECT_EQ(s.getInt("b"), 2);
+}
+
+TEST(SettingsStore, DamagedFilesAreKeptAsideAndTheStoreStartsEmpty) {
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"garbage", "\x01\x02 not settings at all"},
+        {"truncated", "popcorn-settings 1\nb\tisSound\t1\ni\tgetPosterTurnIndex\t3\n"},
+        {"cut mid line", "popcorn-settings 1\nb\tisSound\t1\ni\tgetPos"},
+        {"bad value", "popcorn-settings 1\ni\tx\t12abc\nend 1\n"},
+        {"wrong count", "popcorn-settings 1\ni\tx\t1\nend 2\n"},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        const std::string path = dir.file("settings.txt");
+        std::ofstream(path, std::ios::binary) << c.content;
+        std::vector<std::string> errors;
+        auto old = engine::setLogSink([&](engine::LogLevel level, std::string_view, std::string_view text) {
+            if (level == engine::LogLevel::Error) errors.emplace_back(text);
+        });
+        {
+            SettingsStore s(path);
+            EXPECT_FALSE(s.getBool("isSound"));
+            EXPECT_EQ(s.getInt("getPosterTurnIndex"), 0);
+            s.setInt("getPosterTurnIndex", 1);  // the run goes on
+            EXPECT_TRUE(s.flush());
+        }
+        engine::setLogSink(old);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("damaged"), std::string::npos);
+        int kept = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            if (entry.path().filename().string().starts_with("settings.txt.corrupt-")) {
+                EXPECT_EQ(readText(entry.path().string()), c.content);
+                ++kept;
+            }
+        }
+        EXPECT_EQ(kept, 1);
+        EXPECT_EQ(SettingsStore(path).getInt("getPosterTurnIndex"), 1);
+    }
+}
+
+namespace {
+void killSelf() {
+    ::raise(SIGKILL);
+}
+}  // namespace
+
+TEST(SettingsStore, ProcessKilledBetweenWriteAndRenameLeavesTheOldFile) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    {
+        SettingsStore s(path);
+        s.setInt("getPosterTurnIndex", 2);
+        s.setString("webPosterGameLink2", "old");
+        ASSERT_TRUE(s.flush());
+    }
+    for (bool killBeforeRename : {true, false}) {
+        SCOPED_TRACE(killBeforeRename ? "killed before rename" : "killed after rename");
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            SettingsStore s(path);
+            s.setInt("getPosterTurnIndex", 3);
+            s.setString("webPosterGameLink2", std::string(100000, 'n'));  // a write that takes a while
+            if (killBeforeRename) engine::FileUtils::setBeforeRenameHookForTesting(killSelf);
+            s.flush();
+            ::raise(SIGKILL);  // dies before any exit-time flush
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        SettingsStore s(path);
+        if (killBeforeRename) {
+            EXPECT_EQ(s.getInt("getPosterTurnIndex"), 2);
+            EXPECT_EQ(s.getString("webPosterGameLink2"), "old");
+        } else {
+            EXPECT_EQ(s.getInt("getPosterTurnIndex"), 3);
+            EXPECT_EQ(s.getString("webPosterGameLink2").size(), 100000u);
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos);
+    }
+}
+
+TEST(SettingsStore, AFailedWriteKeepsTheValuesAndIsRetriedEverySecond) {
+    testing_support::TempDir dir;
+    int errors = 0;
+    auto old = engine::setLogSink([&](engine::LogLevel level, std::string_view, std::string_view) {
+        errors += level == engine::LogLevel::Error;
+    });
+    SettingsStore s(dir.file("gone/settings.txt"));
+    s.setBool("isSound", false);
+    for (int i = 0; i <= SettingsStore::kRetryFrames; ++i) engine::runFrameEndHooks();
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(s.dirty());
+    EXPECT_TRUE(s.has("isSound"));
+    std::filesystem::create_directory(dir.file("gone"));
+    engine::runFrameEndHooks();
+    engine::setLogSink(old);
+    EXPECT_EQ(s.writeCount(), 1);
+    EXPECT_FALSE(SettingsStore(dir.file("gone/settings.txt")).getBool("isSound"));
+    EXPECT_TRUE(SettingsStore(dir.file("gone/settings.txt")).has("isSound"));
+}
