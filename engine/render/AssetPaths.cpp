@@ -2,10 +2,11 @@
 
 #include <sys/stat.h>
 
+#include "engine/storage/FileUtils.h"
+
 namespace engine {
 namespace {
 std::string g_assets = "assets/";
-std::string g_writable;
 
 std::string withSlash(const std::string& dir) {
     if (dir.empty() || dir.back() == '/') return dir;
@@ -20,10 +21,10 @@ const std::string& getAssetsDirectory() {
     return g_assets;
 }
 void setWritableDirectory(const std::string& dir) {
-    g_writable = withSlash(dir);
+    if (!dir.empty()) FileUtils::getInstance().setWritablePath(withSlash(dir));
 }
 const std::string& getWritablePath() {
-    return g_writable;
+    return FileUtils::getInstance().getWritablePath();
 }
 
 bool fileExists(const std::string& path) {
@@ -39,19 +40,26 @@ std::string resolveAssetPath(const std::string& name, AssetLocation* where) {
     if (name.empty()) return {};
     if (name.front() == '/') {
         if (!fileExists(name)) return {};
-        bool writable = !g_writable.empty() && name.compare(0, g_writable.size(), g_writable) == 0;
+        const std::string& w = getWritablePath();
+        bool writable = !w.empty() && name.compare(0, w.size(), w) == 0;
         set(writable ? AssetLocation::Writable : AssetLocation::Absolute);
         return name;
     }
     // A name that climbs out of its folder is not looked up.
     if (name.find("..") != std::string::npos) return {};
-    std::string path = g_assets + name;
+    std::string path = FileUtils::getInstance().fullPathForAsset(name);
+    if (!path.empty()) {
+        set(AssetLocation::Assets);
+        return path;
+    }
+    path = g_assets + name;
     if (fileExists(path)) {
         set(AssetLocation::Assets);
         return path;
     }
-    if (!g_writable.empty()) {
-        path = g_writable + name;
+    const std::string& writable = getWritablePath();
+    if (!writable.empty()) {
+        path = writable + name;
         if (fileExists(path)) {
             set(AssetLocation::Writable);
             return path;

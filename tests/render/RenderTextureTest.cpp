@@ -185,7 +185,6 @@ TEST_F(MaskOverlay, SavesPngWithAlphaAndJpegWithoutAndReadsBack) {
     jpg = RefPtr<Image>(Image::createFromFile(dir + "RenderedImage.jpg"));
     EXPECT_TRUE(near(jpg->pixelAt(60, 2), 0, 255, 0, 12));
     EXPECT_TRUE(near(jpg->pixelAt(60, 77), 0, 0, 0, 12));
-    setWritableDirectory("");
 }
 
 }  // namespace

@@ -28,7 +28,6 @@ class TextureCacheTest : public testing_support::EngineTest {
     }
     void TearDown() override {
         TextureCache::instance().removeAllTextures();
-        setWritableDirectory("");
         EngineTest::TearDown();
     }
     static void picture(const std::string& path, int w, int h, Color4B c) {

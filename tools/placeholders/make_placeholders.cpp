@@ -676,26 +676,27 @@ std::string plistFor(const std::string& name, const std::string& star) {
              {"textureFileName", "starSuccess_star.png"},
              {"textureImageData", star}});
     } else if (name == "sw_salt_d1.plist") {
-        // Turned 160 degrees by its parent: up here falls down on screen.
+        // Turned 160 degrees on a shaker tipped to -120 while it pours: a net 40 degrees,
+        // so this direction falls straight down on screen.
         set({{"maxParticles", "80"},
-             {"angle", "70"},
+             {"angle", "-50"},
              {"angleVariance", "8"},
              {"speed", "90"},
-             {"gravityx", "137"},
-             {"gravityy", "376"},
+             {"gravityx", "257"},
+             {"gravityy", "-306"},
              {"startParticleSize", "6"},
              {"finishParticleSize", "5"},
              {"finishColorAlpha", "0.8"},
              {"positionType", "1"},
              {"sourcePositionVariancex", "8"}});
     } else if (name == "pourCorn.plist") {
-        // Turned 60 degrees by its parent: this direction falls down on screen.
+        // Turned 60 degrees on a bowl tipped to -60 while it pours: straight down on screen.
         set({{"maxParticles", "50"},
-             {"angle", "-30"},
+             {"angle", "-90"},
              {"angleVariance", "10"},
              {"speed", "60"},
-             {"gravityx", "433"},
-             {"gravityy", "-250"},
+             {"gravityx", "0"},
+             {"gravityy", "-500"},
              {"particleLifespan", "0.8"},
              {"startParticleSize", "28"},
              {"startParticleSizeVariance", "2"},
