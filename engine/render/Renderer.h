@@ -69,10 +69,11 @@ class Renderer {
     // GL colour-mask writes, kept until changed (beginFrame turns every channel on).
     void setColorMask(bool red, bool green, bool blue, bool alpha);
 
-    // Clipping to a rectangle in world coordinates of the current target; nested pushes
-    // clip to the intersection.
-    void pushScissor(const Rect& worldRect);
-    void popScissor();
+    // Clipping for scroll views: drawing between a push and its pop is limited to
+    // `worldRect` (world units of the current target, y up) intersected with any
+    // enclosing scissor.
+    virtual void pushScissor(const Rect& worldRect);
+    virtual void popScissor();
     bool isScissorActive() const { return !scissors_.empty(); }
 
     // Render targets. While a target is pushed, drawing goes into its framebuffer with

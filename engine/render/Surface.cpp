@@ -81,6 +81,10 @@ void Surface::updateSize() {
     if (width_ <= 0 || height_ <= 0) SDL_GetWindowSize(window_, &width_, &height_);
 }
 
+void Surface::makeCurrent() {
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
+
 void Surface::swap() {
     SDL_GL_SwapWindow(window_);
 }

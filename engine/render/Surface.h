@@ -34,6 +34,8 @@ class Surface {
     void updateSize();
     // Shows the frame drawn so far.
     void swap();
+    // Makes this surface's GL context current again (after another context was used).
+    void makeCurrent();
     // The back buffer (what has been drawn since the last swap) as a picture, top row
     // first; null without a context.
     Image* readPixels() const;

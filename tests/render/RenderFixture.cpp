@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/render/AssetPaths.h"
+#include "engine/render/TextureCache.h"
 
 namespace render_test {
 namespace {
@@ -35,6 +36,11 @@ engine::Surface* surfaceOfSize(int width, int height) {
         return nullptr;
     }
     return g_surface.get();
+}
+
+void releaseSurface() {
+    g_renderer.reset();
+    g_surface.reset();
 }
 
 engine::Renderer* rendererFor(engine::Surface* surface) {
@@ -75,3 +81,18 @@ engine::RefPtr<engine::Image> RenderTest::frame() {
 }
 
 }  // namespace render_test
+
+namespace {
+// Objects handed to the autorelease pool outside a director frame are released when the
+// program's tests end, and so is the shared surface.
+class ReleaseAtEnd : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        engine::Director::reset();
+        engine::TextureCache::instance().removeAllTextures();
+        engine::AutoreleasePool::instance().drain();
+        render_test::releaseSurface();
+    }
+};
+const auto* g_releaseAtEnd = ::testing::AddGlobalTestEnvironment(new ReleaseAtEnd);
+}  // namespace

@@ -19,6 +19,7 @@ namespace render_test {
 // The process's surface; remade when another size is asked for. Null when EGL cannot be had.
 engine::Surface* surfaceOfSize(int width, int height);
 engine::Renderer* rendererFor(engine::Surface* surface);
+void releaseSurface();
 // A fresh empty directory under the build tree.
 std::string scratchDir(const std::string& name);
 
