@@ -1,0 +1,332 @@
+#include "apps/common/Session.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/host/HostBridge.h"
+#include "engine/net/Reachability.h"
+#include "engine/platform/ApplicationServices.h"
+#include "engine/platform/Trace.h"
+#include "engine/render/AssetPaths.h"
+#include "engine/render/SurfaceView.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/GameConfig.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/app/GameApplication.h"
+#include "game/app/ScreenManager.h"
+
+namespace apps {
+
+namespace {
+
+struct StartScreen {
+    const char* name;
+    void (*open)();
+};
+
+// Every screen that can be opened on its own, with the operation that opens it.
+const StartScreen kStartScreens[] = {
+    {"Splash", &ScreenManager::onSplash},
+    {"LevelSelect", &ScreenManager::onLevelSelect},
+    {"PopcornMaker_Selection", &ScreenManager::onPopcornMaker_Selection},
+    {"LastScreen", &ScreenManager::onLastScreen},
+};
+
+bool parseInt(std::string_view text, int& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return !text.empty() && ec == std::errc() && ptr == text.data() + text.size();
+}
+
+// "host" or "host:port" of the configuration; port 443 unless given.
+void splitHostPort(const std::string& value, std::string& host, int& port) {
+    host = value;
+    port = 443;
+    std::size_t colon = value.rfind(':');
+    if (colon == std::string::npos) return;
+    int p = 0;
+    if (parseInt(std::string_view(value).substr(colon + 1), p) && p > 0 && p < 65536) {
+        host = value.substr(0, colon);
+        port = p;
+    }
+}
+
+}  // namespace
+
+std::string defaultAssetsDir() {
+    return POPCORN_ASSETS_DIR;
+}
+
+std::string configFileNextTo(const std::string& assetsDir) {
+    std::filesystem::path dir(assetsDir);
+    if (!dir.has_filename()) dir = dir.parent_path();  // "assets/" names the folder too
+    return (dir.parent_path() / "config" / "game.conf").string();
+}
+
+const std::vector<std::string>& startClassNames() {
+    static const std::vector<std::string> kNames = [] {
+        std::vector<std::string> names;
+        for (const StartScreen& s : kStartScreens) names.emplace_back(s.name);
+        return names;
+    }();
+    return kNames;
+}
+
+bool isStartClass(const std::string& name) {
+    const auto& names = startClassNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!parseInt(std::string_view(text).substr(0, x), w) ||
+        !parseInt(std::string_view(text).substr(x + 1), h))
+        return false;
+    if (w < 1 || h < 1 || w > 8192 || h > 8192) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+int parseSharedOption(int argc, char** argv, int& i, SessionOptions& options, std::string& error) {
+    std::string option = argv[i];
+    static const char* const kWithValue[] = {"--size",   "--data",  "--host", "--assets",
+                                             "--config", "--start", "--set",  "--trace"};
+    bool known = false;
+    for (const char* o : kWithValue) known = known || option == o;
+    if (!known) return 0;
+    if (i + 1 >= argc) {
+        error = option + " needs a value";
+        return -1;
+    }
+    std::string value = argv[++i];
+    if (option == "--size") {
+        if (!parseSize(value, options.width, options.height)) {
+            error = "--size takes WxH in pixels (such as 768x1024), not '" + value + "'";
+            return -1;
+        }
+    } else if (option == "--data") {
+        if (value.empty()) {
+            error = "--data needs a directory";
+            return -1;
+        }
+        options.dataDir = value;
+    } else if (option == "--host") {
+        if (value == "connected") {
+            options.host = HostMode::Connected;
+        } else if (value == "offline") {
+            options.host = HostMode::Offline;
+        } else {
+            error = "--host takes connected or offline, not '" + value + "'";
+            return -1;
+        }
+    } else if (option == "--assets") {
+        options.assetsDir = value;
+    } else if (option == "--config") {
+        options.configFile = value;
+    } else if (option == "--start") {
+        if (!isStartClass(value)) {
+            error = "--start: no screen '" + value + "' (one of";
+            for (const std::string& n : startClassNames()) error += " " + n;
+            error += ")";
+            return -1;
+        }
+        options.startClass = value;
+    } else if (option == "--set") {
+        std::size_t eq = value.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            error = "--set takes NAME=VALUE, not '" + value + "'";
+            return -1;
+        }
+        std::string name = value.substr(0, eq), v = value.substr(eq + 1), why;
+        if (!checkGlobalValue(name, v, why)) {
+            error = "--set: " + why;
+            return -1;
+        }
+        options.sets.emplace_back(name, v);
+    } else if (option == "--trace") {
+        options.traceFile = value;
+    }
+    return 1;
+}
+
+std::string sharedOptionsHelp(bool headless) {
+    std::string text;
+    text += "  --size WxH             surface size in pixels (default: ";
+    text += headless ? "768x1024" : "portrait, fitting the screen";
+    text += ")\n";
+    text +=
+        "  --data DIR             writable directory: settings and saved files (default:\n"
+        "                         $XDG_DATA_HOME/popcorn or ~/.local/share/popcorn)\n";
+    text +=
+        "  --host connected|offline\n"
+        "                         what the desktop host's connectivity test answers (default: ";
+    text += headless ? "offline" : "a probe of the web-service host on port 443";
+    text += ")\n";
+    text += "  --assets DIR           the asset folder (default: the build's assets)\n";
+    text +=
+        "  --config FILE          the configuration file (default: config/game.conf next\n"
+        "                         to the asset folder)\n";
+    text +=
+        "  --start CLASS          after the launch sequence, open this screen through its\n"
+        "                         ScreenManager operation instead of staying on the title\n"
+        "                         screen (the launch's title screen is built first). One of:\n"
+        "                        ";
+    for (const std::string& n : startClassNames()) text += " " + n;
+    text += "\n";
+    text +=
+        "  --set NAME=VALUE       set an int or bool global after the launch sequence, before\n"
+        "                         --start (repeatable); ints in decimal, bools true/false\n";
+    text +=
+        "  --trace FILE           write the trace (JSON Lines): the engine's events plus\n"
+        "                         \"scene\" {class} for every scene entered and \"global\"\n"
+        "                         {name,value} for every change of a global, at the end of\n"
+        "                         the frame in which it changed\n";
+    return text;
+}
+
+std::string sceneClassName(const engine::Scene* scene) {
+    if (!scene) return "";
+    const auto& children = scene->getChildren();
+    if (children.empty()) return "Scene";
+    // The screen layer is the scene's first child; children are kept in draw order, so
+    // take the one that arrived first.
+    const engine::Node* first = children.front();
+    for (const engine::Node* c : children)
+        if (c->getOrderOfArrival() < first->getOrderOfArrival()) first = c;
+    return first->getDescription();
+}
+
+void GameWatch::poll() {
+    engine::Scene* running = engine::Director::instance().getRunningScene();
+    if (running && scene_.get() != running) {
+        scene_ = running;
+        current_ = sceneClassName(running);
+        entered_.push_back(current_);
+        engine::trace::Event("scene").str("class", current_);
+        if (onSceneEntered) onSceneEntered(current_);
+    }
+    globals_.poll();
+}
+
+Session::Session(SessionOptions options) : options_(std::move(options)) {}
+
+Session::~Session() {
+    finish();
+}
+
+bool Session::start(std::string& error) {
+    started_ = true;
+    engine::ApplicationServices::setMode(options_.headless ? engine::PlatformMode::Headless
+                                                           : engine::PlatformMode::Desktop);
+    if (options_.headless) engine::AudioEngine::useDummyDriver();
+
+    if (!options_.traceFile.empty() && !engine::trace::openFile(options_.traceFile)) {
+        error = "cannot write the trace file " + options_.traceFile;
+        return false;
+    }
+    if (!clock_) clock_ = [] { return engine::Director::instance().getTotalTime(); };
+    engine::trace::setClock(clock_);
+
+    if (!options_.dataDir.empty()) engine::setWritableDirectory(options_.dataDir);
+    std::string assets = options_.assetsDir.empty() ? defaultAssetsDir() : options_.assetsDir;
+    engine::setAssetsDirectory(assets);
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.clearAssetSearchPaths();
+    files.addAssetSearchPath(assets);
+    std::string config = options_.configFile.empty() ? configFileNextTo(assets) : options_.configFile;
+    if (!engine::GameConfig::getInstance().loadFile(config))
+        ENGINE_WARN("no configuration file at %s: web-service host, links and key are empty", config.c_str());
+
+    std::function<bool()> connected;
+    switch (options_.host) {
+        case HostMode::Connected:
+            connected = [] { return true; };
+            break;
+        case HostMode::Offline:
+            connected = [] { return false; };
+            break;
+        case HostMode::Probe: {
+            std::string host;
+            int port = 443;
+            splitHostPort(engine::GameConfig::getInstance().get("webServiceHost"), host, port);
+            if (host.empty()) {
+                connected = [] { return false; };
+            } else {
+                reachability_ = std::make_unique<engine::Reachability>(host, port);
+                engine::Reachability* probe = reachability_.get();
+                connected = [probe] { return probe->connected(); };
+            }
+            break;
+        }
+    }
+    engine::DesktopHostOptions hostOptions;
+    hostOptions.connected = std::move(connected);
+    engine::host::setBridge(engine::makeDesktopHostBridge(std::move(hostOptions)));
+
+    engine::Surface::Options surface;
+    surface.headless = options_.headless;
+    surface.width = options_.width;
+    surface.height = options_.height;
+    engine::installSurfaceViews(surface);
+
+    // The game's entry and launch, as the platform runs them.
+    game::initEntryPoint(nullptr);
+    engine::Application* app = engine::Application::getInstance();
+    if (!app) {
+        error = "the game made no application object";
+        return false;
+    }
+    app->initGLContextAttrs();
+    app->applicationDidFinishLaunching();
+    engine::Director& director = engine::Director::instance();
+    view_ = dynamic_cast<engine::SurfaceView*>(director.getOpenGLView());
+    if (!view_) {
+        error = options_.headless ? "no headless surface could be opened (EGL on the offscreen video driver)"
+                                  : "no window could be opened";
+        return false;
+    }
+
+    for (const auto& [name, value] : options_.sets) {
+        if (!setGlobal(name, value, error)) return false;
+    }
+    if (!options_.startClass.empty()) {
+        for (const StartScreen& s : kStartScreens)
+            if (options_.startClass == s.name) s.open();
+    }
+
+    // What the launch did, at the start time; then every frame end.
+    watch_.poll();
+    hook_ = engine::addFrameEndHook([this] { watch_.poll(); });
+    return true;
+}
+
+void Session::finish() {
+    if (finished_ || !started_) return;
+    finished_ = true;
+    if (hook_) engine::removeFrameEndHook(hook_);
+    hook_ = 0;
+    if (engine::Application::getInstance()) {
+        if (!engine::SettingsStore::getInstance().flush()) ENGINE_WARN("the settings could not be saved");
+    }
+    game::destroyApplication();
+    view_ = nullptr;
+    engine::Director::reset();
+    engine::GLView::setFactory(nullptr);
+    engine::host::setBridge(nullptr);
+    reachability_.reset();
+    engine::trace::setClock(nullptr);
+    engine::trace::close();
+    SDL_Quit();
+}
+
+}  // namespace apps

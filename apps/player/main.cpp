@@ -1,0 +1,247 @@
+// popcorn: the desktop player. The game in a window, the mouse as a finger, real sound,
+// the desktop host and real HTTPS. Run with --help for the options.
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "apps/common/Session.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/render/Surface.h"
+#include "engine/render/SurfaceView.h"
+
+namespace {
+
+constexpr const char* kProgram = "popcorn";
+
+void printHelp() {
+    std::printf(
+        "Usage: %s [options]\n"
+        "Plays the game in a window. The left mouse button is the finger (touch screens\n"
+        "give real multi-touch); Escape and Backspace are the back key. Minimising the\n"
+        "window sends the game to the background, restoring it brings it back.\n"
+        "\n"
+        "Options:\n"
+        "%s"
+        "  --frames N             quit after N frames (smoke tests)\n"
+        "  --help                 this text\n",
+        kProgram, apps::sharedOptionsHelp(false).c_str());
+}
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n(see %s --help)\n", kProgram, message.c_str(), kProgram);
+    return 2;
+}
+
+// Touch ids: 0 is the mouse, 1.. the fingers of a touch screen.
+class FingerSlots {
+  public:
+    // The id of a finger that just came down (-1 when all are taken).
+    int down(SDL_FingerID finger) {
+        for (std::size_t i = 0; i < slots_.size(); ++i)
+            if (!used_[i]) {
+                used_[i] = true;
+                slots_[i] = finger;
+                return int(i) + 1;
+            }
+        return -1;
+    }
+    int find(SDL_FingerID finger) const {
+        for (std::size_t i = 0; i < slots_.size(); ++i)
+            if (used_[i] && slots_[i] == finger) return int(i) + 1;
+        return -1;
+    }
+    void up(int id) {
+        if (id >= 1 && id <= int(slots_.size())) used_[std::size_t(id - 1)] = false;
+    }
+
+  private:
+    static constexpr std::size_t kFingers = engine::EventDispatcher::kMaxTouches - 1;
+    std::array<SDL_FingerID, kFingers> slots_{};
+    std::array<bool, kFingers> used_{};
+};
+
+bool isBackKey(SDL_Keycode key) {
+    return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+}
+
+class Player {
+  public:
+    Player(apps::SessionOptions options, long frames) : session_(std::move(options)), frameLimit_(frames) {}
+
+    int run() {
+        std::string error;
+        if (!session_.start(error)) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+            return 1;
+        }
+        engine::SurfaceView* view = session_.view();
+        window_ = view->getSurface().getWindow();
+        auto& director = engine::Director::instance();
+        const double interval =
+            director.getAnimationInterval() > 0 ? director.getAnimationInterval() : 1.0 / 60;
+        const uint64_t frequency = SDL_GetPerformanceFrequency();
+        uint64_t last = SDL_GetPerformanceCounter();
+        long frames = 0;
+        bool running = true;
+        while (running) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) running = handle(e) && running;
+            if (!running || director.isEnding()) break;
+            if (!director.isAnimating()) {
+                // In the background: no frames, wait for the window to come back.
+                SDL_WaitEventTimeout(nullptr, 100);
+                last = SDL_GetPerformanceCounter();
+                continue;
+            }
+            uint64_t now = SDL_GetPerformanceCounter();
+            double dt = double(now - last) / double(frequency);
+            last = now;
+            // A stall (window dragged, debugger) does not become one huge step.
+            dt = std::clamp(dt, 0.0, 0.1);
+            director.step(float(dt));
+            view->swapBuffers();
+            if (frameLimit_ > 0 && ++frames >= frameLimit_) break;
+            if (director.isEnding()) break;
+            // 60 frames a second, also where the display refreshes faster or swaps without
+            // waiting.
+            double spent = double(SDL_GetPerformanceCounter() - now) / double(frequency);
+            if (spent < interval) SDL_Delay(uint32_t((interval - spent) * 1000));
+        }
+        session_.finish();
+        return 0;
+    }
+
+  private:
+    // Window pixels to the surface's pixels (they differ on high-density screens).
+    engine::Vec2 toView(float x, float y) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        engine::Size frame = engine::Director::instance().getVisibleSize();
+        float sx = ww > 0 ? frame.width / float(ww) : 1, sy = wh > 0 ? frame.height / float(wh) : 1;
+        return {x * sx, y * sy};
+    }
+    engine::Vec2 fingerToView(float nx, float ny) const {
+        engine::Size frame = engine::Director::instance().getVisibleSize();
+        return {nx * frame.width, ny * frame.height};
+    }
+
+    void background() {
+        if (inBackground_) return;
+        inBackground_ = true;
+        engine::Application::getInstance()->applicationDidEnterBackground();
+    }
+    void foreground() {
+        if (!inBackground_) return;
+        inBackground_ = false;
+        engine::Application::getInstance()->applicationWillEnterForeground();
+    }
+
+    // False when the player is to quit.
+    bool handle(const SDL_Event& e) {
+        auto& input = engine::Director::instance().getEventDispatcher();
+        switch (e.type) {
+            case SDL_QUIT:
+                return false;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) background();
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                    foreground();
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                background();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                foreground();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                    mouseDown_ = true;
+                    input.queueTouchBegan(0, toView(float(e.button.x), float(e.button.y)));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
+                    input.queueTouchMoved(0, toView(float(e.motion.x), float(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (mouseDown_ && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                    mouseDown_ = false;
+                    input.queueTouchEnded(0, toView(float(e.button.x), float(e.button.y)));
+                }
+                break;
+            case SDL_FINGERDOWN: {
+                int id = fingers_.down(e.tfinger.fingerId);
+                if (id > 0) input.queueTouchBegan(id, fingerToView(e.tfinger.x, e.tfinger.y));
+                break;
+            }
+            case SDL_FINGERMOTION: {
+                int id = fingers_.find(e.tfinger.fingerId);
+                if (id > 0) input.queueTouchMoved(id, fingerToView(e.tfinger.x, e.tfinger.y));
+                break;
+            }
+            case SDL_FINGERUP: {
+                int id = fingers_.find(e.tfinger.fingerId);
+                if (id > 0) {
+                    input.queueTouchEnded(id, fingerToView(e.tfinger.x, e.tfinger.y));
+                    fingers_.up(id);
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && isBackKey(e.key.keysym.sym))
+                    input.queueKeyPressed(engine::KeyCode::Back);
+                break;
+            case SDL_KEYUP:
+                if (isBackKey(e.key.keysym.sym)) input.queueKeyReleased(engine::KeyCode::Back);
+                break;
+            default:
+                break;
+        }
+        return true;
+    }
+
+    apps::Session session_;
+    long frameLimit_;
+    SDL_Window* window_ = nullptr;
+    FingerSlots fingers_;
+    bool mouseDown_ = false;
+    bool inBackground_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    apps::SessionOptions options;
+    options.host = apps::HostMode::Probe;
+    long frames = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        std::string error;
+        int shared = apps::parseSharedOption(argc, argv, i, options, error);
+        if (shared < 0) return usageError(error);
+        if (shared > 0) continue;
+        if (a == "--help" || a == "-h") {
+            printHelp();
+            return 0;
+        } else if (a == "--frames" && i + 1 < argc) {
+            char* end = nullptr;
+            frames = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || frames < 1) return usageError("--frames takes a number of frames");
+        } else {
+            return usageError("unknown option " + a);
+        }
+    }
+    // Touch screens give finger events; the mouse events SDL would make from them are not
+    // wanted as a second finger.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    Player player(std::move(options), frames);
+    return player.run();
+}

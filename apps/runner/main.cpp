@@ -1,0 +1,401 @@
+// popcorn-headless: the game on an offscreen surface and a simulated clock (fixed 1/60 s
+// frames, run as fast as they can be drawn), driven by a script of timed input, with a
+// trace, screenshots and scene dumps as its output. Run with --help for the options.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "apps/common/SceneDump.h"
+#include "apps/common/Script.h"
+#include "apps/common/Session.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/platform/Trace.h"
+#include "engine/render/Image.h"
+#include "engine/render/SurfaceView.h"
+#include "game/app/NativeCallbacks.h"
+
+namespace {
+
+constexpr const char* kProgram = "popcorn-headless";
+constexpr double kDefaultSeconds = 10;
+constexpr double kUntilSceneLimit = 300;
+constexpr int64_t kSceneSampleFrames = 30;
+
+struct Timed {
+    int64_t frame;
+    std::string file;
+    double seconds;
+};
+
+struct Options {
+    apps::SessionOptions session;
+    double seconds = -1;
+    std::string untilScene;
+    std::string scriptFile;
+    std::vector<Timed> shots;
+    std::vector<Timed> dumps;
+    double shotsEvery = 0;
+    std::string shotsEveryDir;
+    std::string sceneShotsDir;
+};
+
+void printHelp() {
+    std::printf(
+        "Usage: %s [options]\n"
+        "Runs the game headless (SDL's offscreen video driver with EGL, the dummy audio\n"
+        "driver) on a simulated clock: fixed 1/60 s frames, as fast as they can be drawn.\n"
+        "Times are seconds of that clock from the end of the launch sequence; points are\n"
+        "surface pixels with y up.\n"
+        "\n"
+        "Options:\n"
+        "  --headless             accepted for symmetry with the player (always headless)\n"
+        "%s"
+        "  --seconds S            stop after S simulated seconds (default: %g, or longer to\n"
+        "                         cover the script, shots and dumps)\n"
+        "  --until-scene NAME     stop once a scene whose layer class is NAME has been\n"
+        "                         entered and its fade has ended (limit: --seconds, default\n"
+        "                         %g); not reaching it is an error\n"
+        "  --script FILE          timed input, one command a line ('#' starts a comment):\n"
+        "                           at T tap X Y\n"
+        "                           at T drag X1 Y1 X2 Y2 DURATION\n"
+        "                           at T key back\n"
+        "                           at T host CALLBACK   (",
+        kProgram, apps::sharedOptionsHelp(true).c_str(), kDefaultSeconds, kUntilSceneLimit);
+    bool first = true;
+    for (std::string_view n : apps::hostCallbackNames()) {
+        std::printf("%s%.*s", first ? "" : ", ", int(n.size()), n.data());
+        first = false;
+    }
+    std::printf(
+        ")\n"
+        "                           at T background\n"
+        "                           at T foreground\n"
+        "  --shot T FILE          PNG screenshot after the frame that ends at T (repeatable)\n"
+        "  --shots-every S DIR    a PNG screenshot every S seconds, DIR/tSSSS.SS.png\n"
+        "  --shot-scenes DIR      one PNG of each scene reached, DIR/NN-CLASS.png: its last\n"
+        "                         settled look before it is left (sampled every 0.5 s), or\n"
+        "                         the final frame for the scene shown at the end\n"
+        "  --dump-scene T FILE    the running scene graph as JSON after the frame that ends\n"
+        "                         at T (repeatable): class, picture, tag, world position,\n"
+        "                         scale, rotation, opacity, visibility, z and running-action\n"
+        "                         count of every node\n"
+        "  --help                 this text\n"
+        "\n"
+        "Besides the engine's events the trace holds \"script\" {line,action} when a script\n"
+        "line starts, \"background\" and \"foreground\", \"screenshot\" and \"dump\" {file,ok},\n"
+        "and \"quit\" when the game ends its main loop.\n"
+        "Exit status: 0 done, 1 the run failed, 2 bad command line or script.\n");
+}
+
+bool parseSeconds(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end && *end == '\0' && end != text && std::isfinite(out) && out >= 0;
+}
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n(see %s --help)\n", kProgram, message.c_str(), kProgram);
+    return 2;
+}
+
+// 0 when parsed, else the exit status.
+int parseOptions(int argc, char** argv, Options& o, bool& help) {
+    o.session.headless = true;
+    o.session.host = apps::HostMode::Offline;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        std::string error;
+        int shared = apps::parseSharedOption(argc, argv, i, o.session, error);
+        if (shared < 0) return usageError(error);
+        if (shared > 0) continue;
+        auto need = [&](int n) { return i + n < argc; };
+        if (a == "--help" || a == "-h") {
+            help = true;
+        } else if (a == "--headless") {
+        } else if (a == "--seconds") {
+            if (!need(1) || !parseSeconds(argv[++i], o.seconds)) return usageError("--seconds takes seconds");
+        } else if (a == "--until-scene") {
+            if (!need(1)) return usageError("--until-scene takes a class name");
+            o.untilScene = argv[++i];
+        } else if (a == "--script") {
+            if (!need(1)) return usageError("--script takes a file");
+            o.scriptFile = argv[++i];
+        } else if (a == "--shot" || a == "--dump-scene") {
+            double t = 0;
+            if (!need(2) || !parseSeconds(argv[i + 1], t)) return usageError(a + " takes T FILE");
+            Timed timed{std::max<int64_t>(1, apps::frameOfTime(t)), argv[i + 2], t};
+            (a == "--shot" ? o.shots : o.dumps).push_back(timed);
+            i += 2;
+        } else if (a == "--shots-every") {
+            if (!need(2) || !parseSeconds(argv[i + 1], o.shotsEvery) || apps::frameOfTime(o.shotsEvery) < 1)
+                return usageError("--shots-every takes S DIR, S at least one frame (1/60 s)");
+            o.shotsEveryDir = argv[i + 2];
+            i += 2;
+        } else if (a == "--shot-scenes") {
+            if (!need(1)) return usageError("--shot-scenes takes a directory");
+            o.sceneShotsDir = argv[++i];
+        } else {
+            return usageError("unknown option " + a);
+        }
+    }
+    return 0;
+}
+
+bool makeDirectory(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return std::filesystem::is_directory(dir, ec);
+}
+
+class Runner {
+  public:
+    Runner(Options options, std::vector<apps::ScriptCommand> script)
+        : o_(std::move(options)), timeline_(script), session_(o_.session) {}
+
+    int run() {
+        session_.setClock([this] { return now_; });
+        session_.watch().onSceneEntered = [this](const std::string& cls) { sceneEntered(cls); };
+        std::string error;
+        if (!session_.start(error)) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+            return 1;
+        }
+        view_ = session_.view();
+        int64_t limit = limitFrames();
+        int status = 0;
+        auto& director = engine::Director::instance();
+        int64_t everyFrames = o_.shotsEvery > 0 ? apps::frameOfTime(o_.shotsEvery) : 0;
+        while (true) {
+            now_ = double(frame_) / apps::kFramesPerSecond;
+            timeline_.takeUntil(frame_, [this](const apps::ScriptEvent& e) { apply(e); });
+            now_ = double(frame_ + 1) / apps::kFramesPerSecond;
+            bool drawn = director.isAnimating();
+            if (drawn)
+                director.step(1.0f / apps::kFramesPerSecond);
+            else
+                session_.watch().poll();  // host callbacks and the like while in the background
+            ++frame_;
+
+            for (const Timed& s : o_.shots)
+                if (s.frame == frame_) screenshot(s.file, drawn);
+            for (const Timed& d : o_.dumps)
+                if (d.frame == frame_) dump(d.file);
+            if (everyFrames > 0 && frame_ % everyFrames == 0) {
+                char name[32];
+                std::snprintf(name, sizeof name, "/t%07.2f.png", now_);
+                screenshot(o_.shotsEveryDir + name, drawn);
+            }
+            if (!o_.sceneShotsDir.empty() && frame_ % kSceneSampleFrames == 0 && drawn &&
+                !director.isInTransition())
+                sampleScene();
+            if (drawn) view_->swapBuffers();
+
+            if (director.isEnding()) {
+                engine::trace::Event("quit");
+                break;
+            }
+            if (untilReached_ && !director.isInTransition()) break;
+            if (frame_ >= limit) {
+                if (!o_.untilScene.empty() && !untilReached_) {
+                    std::fprintf(stderr, "%s: the scene %s was not reached in %.2f s\n", kProgram,
+                                 o_.untilScene.c_str(), now_);
+                    status = 1;
+                }
+                break;
+            }
+        }
+        if (!o_.sceneShotsDir.empty()) {
+            // The scene shown at the end, as it looks now.
+            if (director.isAnimating()) {
+                releaseSample();
+                director.drawScene();  // the last frame has been shown: draw it again
+                writeSceneShot(session_.watch().currentClass(), nullptr);
+            } else {
+                flushSceneSample();
+            }
+        }
+        releaseSample();
+        for (const Timed& s : o_.shots)
+            if (s.frame > frame_) warnUntaken("screenshot", s);
+        for (const Timed& d : o_.dumps)
+            if (d.frame > frame_) warnUntaken("scene dump", d);
+        if (failures_ > 0) status = 1;
+
+        std::printf("%s: %lld frames (%.2f s)", kProgram, static_cast<long long>(frame_), now_);
+        const auto& scenes = session_.watch().entered();
+        for (std::size_t i = 0; i < scenes.size(); ++i)
+            std::printf("%s%s", i ? ", " : "; scenes: ", scenes[i].c_str());
+        std::printf("\n");
+        session_.finish();
+        return status;
+    }
+
+  private:
+    int64_t limitFrames() const {
+        if (o_.seconds >= 0) return std::max<int64_t>(1, apps::frameOfTime(o_.seconds));
+        if (!o_.untilScene.empty()) return apps::frameOfTime(kUntilSceneLimit);
+        int64_t limit = apps::frameOfTime(kDefaultSeconds);
+        if (!timeline_.done()) limit = std::max(limit, timeline_.lastFrame() + apps::kFramesPerSecond);
+        for (const Timed& s : o_.shots) limit = std::max(limit, s.frame);
+        for (const Timed& d : o_.dumps) limit = std::max(limit, d.frame);
+        return limit;
+    }
+
+    void apply(const apps::ScriptEvent& e) {
+        if (e.first)
+            engine::trace::Event("script")
+                .integer("line", e.line)
+                .str("action", apps::scriptKindName(e.command));
+        auto& director = engine::Director::instance();
+        auto& input = director.getEventDispatcher();
+        engine::Vec2 point = director.convertToUI({e.x, e.y});
+        switch (e.kind) {
+            case apps::ScriptEvent::Kind::TouchDown:
+                input.queueTouchBegan(0, point);
+                break;
+            case apps::ScriptEvent::Kind::TouchMove:
+                input.queueTouchMoved(0, point);
+                break;
+            case apps::ScriptEvent::Kind::TouchUp:
+                input.queueTouchEnded(0, point);
+                break;
+            case apps::ScriptEvent::Kind::KeyBack:
+                input.queueKeyPressed(engine::KeyCode::Back);
+                input.queueKeyReleased(engine::KeyCode::Back);
+                break;
+            case apps::ScriptEvent::Kind::Host:
+                game::callNativeCallback(e.callback.c_str());
+                break;
+            case apps::ScriptEvent::Kind::Background:
+                engine::trace::Event("background");
+                engine::Application::getInstance()->applicationDidEnterBackground();
+                break;
+            case apps::ScriptEvent::Kind::Foreground:
+                engine::trace::Event("foreground");
+                engine::Application::getInstance()->applicationWillEnterForeground();
+                break;
+        }
+    }
+
+    void screenshot(const std::string& file, bool drawn) {
+        std::filesystem::path parent = std::filesystem::path(file).parent_path();
+        if (!parent.empty()) makeDirectory(parent.string());
+        // In the background no frame is drawn: draw the scene as it stands for the picture.
+        if (!drawn) engine::Director::instance().drawScene();
+        bool ok = view_->saveScreenshot(file);
+        engine::trace::Event("screenshot").str("file", file).flag("ok", ok);
+        if (!ok) {
+            std::fprintf(stderr, "%s: cannot write the screenshot %s\n", kProgram, file.c_str());
+            ++failures_;
+        }
+    }
+
+    void dump(const std::string& file) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << apps::dumpSceneJson(now_);
+        out.close();
+        bool ok = bool(out);
+        engine::trace::Event("dump").str("file", file).flag("ok", ok);
+        if (!ok) {
+            std::fprintf(stderr, "%s: cannot write the scene dump %s\n", kProgram, file.c_str());
+            ++failures_;
+        }
+    }
+
+    void warnUntaken(const char* what, const Timed& t) {
+        std::fprintf(stderr, "%s: %s at %.2f s (%s) not taken: the run ended at %.2f s\n", kProgram, what,
+                     t.seconds, t.file.c_str(), now_);
+    }
+
+    // Scene shots: the newest settled picture of the current scene is kept, and written
+    // when the next scene is entered.
+    void sceneEntered(const std::string& cls) {
+        if (cls == o_.untilScene) untilReached_ = true;
+        if (o_.sceneShotsDir.empty()) return;
+        flushSceneSample();
+        sampleClass_ = cls;
+    }
+
+    void sampleScene() {
+        engine::Image* image = view_->getSurface().readPixels();
+        if (!image) return;
+        image->retain();
+        releaseSample();
+        sample_ = image;
+    }
+
+    void releaseSample() {
+        if (sample_) sample_->release();
+        sample_ = nullptr;
+    }
+
+    void flushSceneSample() {
+        if (sample_ && !sampleClass_.empty()) writeSceneShot(sampleClass_, sample_);
+        releaseSample();
+    }
+
+    void writeSceneShot(const std::string& cls, engine::Image* image) {
+        if (cls.empty() || !makeDirectory(o_.sceneShotsDir)) return;
+        char name[16];
+        std::snprintf(name, sizeof name, "%02d-", ++sceneShots_);
+        std::string file = o_.sceneShotsDir + "/" + name + cls + ".png";
+        bool ok = false;
+        if (image) {
+            for (std::size_t i = 3; i < image->getDataLen(); i += 4) image->getData()[i] = 255;
+            ok = image->saveToFile(file, engine::Image::Format::PNG);
+        } else {
+            ok = view_->saveScreenshot(file);
+        }
+        engine::trace::Event("screenshot").str("file", file).flag("ok", ok);
+        if (!ok) ++failures_;
+    }
+
+    Options o_;
+    apps::ScriptTimeline timeline_;
+    apps::Session session_;
+    engine::SurfaceView* view_ = nullptr;
+    int64_t frame_ = 0;
+    double now_ = 0;
+    bool untilReached_ = false;
+    int failures_ = 0;
+    engine::Image* sample_ = nullptr;  // retained
+    std::string sampleClass_;
+    int sceneShots_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    bool help = false;
+    if (int status = parseOptions(argc, argv, options, help)) return status;
+    if (help) {
+        printHelp();
+        return 0;
+    }
+    std::vector<apps::ScriptCommand> script;
+    if (!options.scriptFile.empty()) {
+        apps::ScriptError error;
+        if (!apps::loadScriptFile(options.scriptFile, script, error)) {
+            if (error.line > 0)
+                std::fprintf(stderr, "%s: %s:%d: %s\n", kProgram, options.scriptFile.c_str(), error.line,
+                             error.message.c_str());
+            else
+                std::fprintf(stderr, "%s: %s: %s\n", kProgram, options.scriptFile.c_str(),
+                             error.message.c_str());
+            return 2;
+        }
+    }
+    if (!options.shotsEveryDir.empty() && !makeDirectory(options.shotsEveryDir)) {
+        std::fprintf(stderr, "%s: cannot create %s\n", kProgram, options.shotsEveryDir.c_str());
+        return 1;
+    }
+    Runner runner(std::move(options), std::move(script));
+    return runner.run();
+}
