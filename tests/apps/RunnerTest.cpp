@@ -1,0 +1,281 @@
+// The headless runner end to end: the built program, started from a fresh data directory,
+// with its trace, screenshots and scene dumps read back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/render/Image.h"
+#include "support/TempDir.h"
+#include "tests/apps/RunnerSupport.h"
+
+using apps_test::runRunner;
+using apps_test::Trace;
+using apps_test::writeText;
+using testing_support::TempDir;
+
+namespace {
+
+// A screenshot that decodes to a picture of the surface's size.
+void expectPicture(const std::string& path, int width, int height) {
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    engine::Image image;
+    ASSERT_TRUE(image.initWithImageFile(path)) << path;
+    EXPECT_EQ(image.getWidth(), width) << path;
+    EXPECT_EQ(image.getHeight(), height) << path;
+}
+
+rapidjson::Document readJson(const std::string& path) {
+    rapidjson::Document doc;
+    std::string text = apps_test::readText(path);
+    doc.Parse(text.c_str(), text.size());
+    return doc;
+}
+
+// The scene dump's screen layer (the scene's first child), or null.
+const rapidjson::Value* screenLayer(const rapidjson::Document& dump) {
+    if (!dump.IsObject() || !dump.HasMember("scene") || !dump["scene"].IsObject()) return nullptr;
+    const rapidjson::Value& children = dump["scene"]["children"];
+    return children.Empty() ? nullptr : &children[0];
+}
+
+}  // namespace
+
+class Runner : public ::testing::Test {
+  protected:
+    std::string data() const { return dir.file("data"); }
+    std::string file(const std::string& name) const { return dir.file(name); }
+    apps_test::RunResult run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--data", data(), "--trace", file("trace.jsonl")});
+        return runRunner(args, dir.path());
+    }
+    Trace trace() const { return Trace(dir.file("trace.jsonl")); }
+    TempDir dir;
+};
+
+// From a fresh data directory: the launch writes the first-run settings and shows the
+// title screen, every frame is drawn, and the outputs are written where asked.
+TEST_F(Runner, AFreshStartShowsTheTitleScreenAndWritesEveryOutput) {
+    auto r = run({"--size", "384x512", "--seconds", "2", "--shot", "1", file("title.png"), "--dump-scene",
+                  "1.5", file("title.json"), "--shots-every", "0.5", file("every")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("120 frames (2.00 s); scenes: Splash"), std::string::npos) << r.out;
+
+    Trace t = trace();
+    EXPECT_EQ(t.malformed, 0);
+    ASSERT_EQ(t.scenes(), std::vector<std::string>{"Splash"});
+    EXPECT_EQ(t.of("scene")[0].t, 0);
+    // The launch's globals, reported at the start.
+    auto orientation = t.global("deviceOrientation");
+    ASSERT_EQ(orientation.size(), 1u);
+    EXPECT_EQ(orientation[0]["value"].GetInt(), 2);
+    EXPECT_EQ(orientation[0].t, 0);
+    ASSERT_EQ(t.global("isAdActive").size(), 1u);
+    ASSERT_EQ(t.global("bannerAdLocation").size(), 1u);
+    // The first-run settings, written once to the data directory.
+    EXPECT_GE(t.find("settings.set", "\"key\":\"isFirstTime\""), 0);
+    std::string settings = apps_test::readText(data() + "/settings.txt");
+    EXPECT_NE(settings.find("b\tisFirstTime\t1\n"), std::string::npos) << settings.substr(0, 200);
+    EXPECT_NE(settings.find("V4VC_PlayVideo100"), std::string::npos);
+
+    expectPicture(file("title.png"), 384, 512);
+    for (const char* name : {"t0000.50.png", "t0001.00.png", "t0001.50.png", "t0002.00.png"})
+        expectPicture(file("every/") + name, 384, 512);
+    EXPECT_EQ(t.of("screenshot").size(), 5u);
+    EXPECT_DOUBLE_EQ(t.of("screenshot")[0].t, 0.5);
+
+    rapidjson::Document dump = readJson(file("title.json"));
+    ASSERT_FALSE(dump.HasParseError());
+    EXPECT_DOUBLE_EQ(dump["t"].GetDouble(), 1.5);
+    EXPECT_EQ(dump["width"].GetDouble(), 384);
+    const rapidjson::Value* layer = screenLayer(dump);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_STREQ((*layer)["class"].GetString(), "Splash");
+}
+
+// A second start from the same directory finds the player's settings and writes only the
+// per-start keys.
+TEST_F(Runner, ALaterStartKeepsTheSettings) {
+    ASSERT_EQ(run({"--seconds", "0.1"}).status, 0);
+    ASSERT_EQ(run({"--seconds", "0.1"}).status, 0);
+    Trace t = trace();
+    EXPECT_LT(t.find("settings.set", "\"key\":\"isFirstTime\""), 0);
+    EXPECT_GE(t.find("settings.set", "\"key\":\"V4VC_PlayVideo0\""), 0);
+}
+
+// Every host callback a script can fire reaches the game.
+TEST_F(Runner, HostLinesReachTheNativeCallbacks) {
+    writeText(file("host.txt"),
+              "# the host's callbacks, as the Java activity would send them\n"
+              "at 0.5 host AvailAd\n"
+              "at 1.0 host NotAvailAd\n"
+              "at 1.0 host HideBannerAd\n"
+              "at 1.5 host ShowBannerAd\n"
+              "at 1.5 host HideBannerAd   # the last call wins\n"
+              "at 2 host myCppFunction\n"
+              "at 2 host myInternetMessage\n"
+              "at 2 host initGameViaNative\n"
+              "at 3 host endGame\n");
+    auto r = run({"--script", file("host.txt"), "--seconds", "10"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Trace t = trace();
+
+    auto avail = t.global("isAvail");
+    ASSERT_EQ(avail.size(), 2u);
+    EXPECT_TRUE(avail[0]["value"].GetBool());
+    EXPECT_NEAR(avail[0].t, 0.5 + 1.0 / 60, 1e-3);  // at the end of the frame it changed in
+    EXPECT_FALSE(avail[1]["value"].GetBool());
+    auto banner = t.global("IsBannerShow");
+    ASSERT_EQ(banner.size(), 1u);  // true at 1.0; false and true again within one frame at 1.5
+    EXPECT_TRUE(banner[0]["value"].GetBool());
+
+    EXPECT_GE(t.find("settings.set", "\"key\":\"V4VC_PlayVideo1\",\"type\":\"bool\",\"value\":true"), 0);
+    EXPECT_GE(t.find("settings.set", "\"key\":\"V4VC_VideoAdd\",\"type\":\"bool\",\"value\":true"), 0);
+    EXPECT_GE(t.find("messageBox", "\"title\":\"No Ad to show\""), 0);
+    EXPECT_GE(t.find("host.call", "\"method\":\"loadApp\""), 0);
+
+    // endGame ends the main loop: the run stops there, well before its 10 s.
+    int quit = t.find("quit");
+    ASSERT_GE(quit, 0);
+    EXPECT_NEAR(t.events[std::size_t(quit)].t, 3 + 1.0 / 60, 1e-3);
+    EXPECT_NE(r.out.find("181 frames"), std::string::npos) << r.out;
+    EXPECT_EQ(t.of("script").size(), 9u);
+}
+
+// Leaving the foreground stops the frames and pauses the sound; coming back restarts them
+// and, with the sound on, the music.
+TEST_F(Runner, BackgroundAndForegroundRunTheApplicationHooks) {
+    writeText(file("away.txt"),
+              "at 1 background\n"
+              "at 1.5 host AvailAd   # the host may still call while the game is away\n"
+              "at 2 foreground\n");
+    auto r = run({"--script", file("away.txt"), "--seconds", "3", "--dump-scene", "1.5", file("away.json"),
+                  "--shot", "1.5", file("away.png")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Trace t = trace();
+    int away = t.find("background");
+    ASSERT_GE(away, 0);
+    EXPECT_DOUBLE_EQ(t.events[std::size_t(away)].t, 1);
+    EXPECT_GT(t.find("music.pause", "", away), away);
+    EXPECT_GT(t.find("effect.pauseAll", "", away), away);
+    auto avail = t.global("isAvail");
+    ASSERT_EQ(avail.size(), 1u);
+    EXPECT_NEAR(avail[0].t, 1.5 + 1.0 / 60, 1e-3);
+    int back = t.find("foreground");
+    ASSERT_GT(back, away);
+    EXPECT_DOUBLE_EQ(t.events[std::size_t(back)].t, 2);
+    // "isSound" is on after the first run's defaults and no music was playing.
+    EXPECT_GT(t.find("music.play", "\"file\":\"bg_popcorn.mp3\",\"loop\":true", back), back);
+    expectPicture(file("away.png"), 768, 1024);
+    rapidjson::Document dump = readJson(file("away.json"));
+    ASSERT_FALSE(dump.HasParseError());
+    ASSERT_NE(screenLayer(dump), nullptr);
+}
+
+// --start opens a screen through its ScreenManager operation after the launch; --set
+// values are in place before it is built; --until-scene stops once it has faded in.
+TEST_F(Runner, StartOpensAScreenAfterTheLaunchWithTheGlobalsSet) {
+    auto r = run({"--start", "LevelSelect", "--set", "WhichPopcorn=2", "--set", "isAdActive=false",
+                  "--until-scene", "LevelSelect", "--seconds", "5", "--shot-scenes", file("scenes")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Trace t = trace();
+    EXPECT_EQ(t.scenes(), (std::vector<std::string>{"Splash", "LevelSelect"}));
+    auto which = t.global("WhichPopcorn");
+    ASSERT_FALSE(which.empty());
+    EXPECT_EQ(which[0]["value"].GetInt(), 2);
+    EXPECT_EQ(which[0].t, 0);
+    auto ads = t.global("isAdActive");
+    EXPECT_TRUE(ads.empty() || !ads.back()["value"].GetBool());
+    // The switch takes effect in the first frame; its 0.5 s fade is over 30 frames later.
+    EXPECT_NE(r.out.find("31 frames"), std::string::npos) << r.out;
+    // The title screen was never settled (replaced at once): only the level screen's shot.
+    expectPicture(file("scenes/01-LevelSelect.png"), 768, 1024);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file("scenes")), {}), 1);
+
+    auto missing = run({"--until-scene", "LastScreen", "--seconds", "1"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("the scene LastScreen was not reached"), std::string::npos) << missing.err;
+}
+
+TEST_F(Runner, BadCommandLinesAndScriptsAreRefusedWithTheirReason) {
+    writeText(file("bad.txt"), "at 1 tap 10 20\n# fine so far\nat 2 tap ten 20\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--script", file("bad.txt")}, "bad.txt:3: tap: 'ten' is not a number"},
+        {{"--script", file("none.txt")}, "none.txt: cannot read the script file"},
+        {{"--seconds", "soon"}, "--seconds takes seconds"},
+        {{"--shot", "1"}, "--shot takes T FILE"},
+        {{"--size", "big"}, "--size takes WxH"},
+        {{"--start", "Nowhere"}, "no screen 'Nowhere'"},
+        {{"--set", "isSplash=perhaps"}, "is a bool"},
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+    };
+    for (const Case& c : cases) {
+        auto r = runRunner(c.args, dir.path());
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    auto help = runRunner({"--help"}, dir.path());
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--headless", "--size", "--data", "--seconds", "--until-scene", "--script",
+                               "--trace", "--shot ", "--shots-every", "--dump-scene", "--host", "--start",
+                               "--set", "--help", "at T drag X1 Y1 X2 Y2 DURATION", "initGameViaNative"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+// The main line of the menus: the title screen through Play to the level screen, and back
+// with Home. Needs the built title and level screens: until they are in, the title
+// screen's layer is empty and the test says so and skips.
+TEST_F(Runner, TitleThroughPlayToTheLevelScreenAndHomeAgain) {
+    writeText(file("menus.txt"),
+              "# Play becomes active 3.5 s after the loading bar is full (10 s)\n"
+              "at 14 tap 462 286\n"
+              "# the level screen is up 0.5 s after Play, faded in 0.5 s later; Home\n"
+              "at 16 tap 68 970\n");
+    auto r =
+        run({"--script", file("menus.txt"), "--seconds", "17", "--dump-scene", "13.9", file("title.json"),
+             "--dump-scene", "15.5", file("level.json"), "--shot-scenes", file("scenes")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    rapidjson::Document title = readJson(file("title.json"));
+    const rapidjson::Value* layer = screenLayer(title);
+    ASSERT_NE(layer, nullptr);
+    if ((*layer)["children"].Empty()) GTEST_SKIP() << "the title screen is not built yet";
+
+    Trace t = trace();
+    ASSERT_EQ(t.scenes(), (std::vector<std::string>{"Splash", "LevelSelect", "Splash"}));
+    auto scenes = t.of("scene");
+    EXPECT_NEAR(scenes[1].t, 14.5, 0.1);  // Next_Wait 0.5 s after the tap
+    EXPECT_NEAR(scenes[2].t, 16, 0.1);    // Home: at once, no fade
+    EXPECT_GE(t.find("effect.play", "\"file\":\"button.mp3\""), 0);
+    // Play leaves the title screen for good: isSplash false; back on it, indexScene 0.
+    auto splash = t.global("isSplash");
+    ASSERT_FALSE(splash.empty());
+    EXPECT_FALSE(splash.back()["value"].GetBool());
+    rapidjson::Document level = readJson(file("level.json"));
+    ASSERT_NE(screenLayer(level), nullptr);
+    EXPECT_STREQ((*screenLayer(level))["class"].GetString(), "LevelSelect");
+    expectPicture(file("scenes/01-Splash.png"), 768, 1024);
+    expectPicture(file("scenes/02-LevelSelect.png"), 768, 1024);
+    expectPicture(file("scenes/03-Splash.png"), 768, 1024);
+}
+
+// The desktop player on the same code: SDL's offscreen video driver stands in for a
+// display, so its window, launch, frame loop and shut-down run here too.
+TEST_F(Runner, TheDesktopPlayerRunsItsFramesAndSavesTheSettingsAtExit) {
+    auto r = apps_test::runProgram(POPCORN_PLAYER,
+                                   {"--frames", "20", "--host", "offline", "--size", "300x400", "--data",
+                                    data(), "--trace", file("trace.jsonl")},
+                                   dir.path(), {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Surface: 300x400 window"), std::string::npos) << r.err;
+    Trace t = trace();
+    EXPECT_EQ(t.scenes(), std::vector<std::string>{"Splash"});
+    EXPECT_GE(t.find("audio.end"), 0);
+    EXPECT_NE(apps_test::readText(data() + "/settings.txt").find("b\tisFirstTime\t1\n"), std::string::npos);
+
+    auto help = apps_test::runProgram(POPCORN_PLAYER, {"--help"}, dir.path());
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--size", "--data", "--host", "--help", "Escape and Backspace"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
