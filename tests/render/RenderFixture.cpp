@@ -6,6 +6,14 @@
 #include "engine/render/AssetPaths.h"
 #include "engine/render/TextureCache.h"
 
+// SDL's video driver, Mesa's software GL and FreeType/HarfBuzz (fonts SDL_ttf keeps open)
+// hold blocks until exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libSDL2-2.0.so\nleak:libSDL2_ttf\nleak:libharfbuzz\nleak:libfreetype\nleak:swrast_dri\n"
+           "leak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\nleak:libGLdispatch\n"
+           "leak:libEGL.so\nleak:libGLESv2\n";
+}
+
 namespace render_test {
 namespace {
 std::unique_ptr<engine::Surface> g_surface;
@@ -84,14 +92,14 @@ engine::RefPtr<engine::Image> RenderTest::frame() {
 
 namespace {
 // Objects handed to the autorelease pool outside a director frame are released when the
-// program's tests end, and so is the shared surface.
+// program's tests end. The surface stays open: closing it unloads Mesa's driver, whose
+// remaining blocks could then not be told apart from ours.
 class ReleaseAtEnd : public ::testing::Environment {
   public:
     void TearDown() override {
         engine::Director::reset();
         engine::TextureCache::instance().removeAllTextures();
         engine::AutoreleasePool::instance().drain();
-        render_test::releaseSurface();
     }
 };
 const auto* g_releaseAtEnd = ::testing::AddGlobalTestEnvironment(new ReleaseAtEnd);
