@@ -25,7 +25,8 @@ std::vector<uint8_t> dotPixels(int variant) {
     std::vector<uint8_t> px(kSide * kSide * 4);
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
-            float dx = (x + 0.5f - kSide / 2.0f) / (kSide / 2.0f), dy = (y + 0.5f - kSide / 2.0f) / (kSide / 2.0f);
+            float dx = (x + 0.5f - kSide / 2.0f) / (kSide / 2.0f),
+                  dy = (y + 0.5f - kSide / 2.0f) / (kSide / 2.0f);
             float a = std::fmax(0.0f, 1 - std::sqrt(dx * dx + dy * dy));
             uint8_t* p = &px[(y * kSide + x) * 4];
             p[0] = uint8_t(255 - variant * 50);
@@ -44,7 +45,8 @@ struct Pose {
 Pose pose(int i, int f) {
     float t = float(f) * 0.016f + float(i) * 0.37f;
     return {float((i * 37) % kWidth) + 20 * std::sin(t), float((i * 91) % kHeight) + 20 * std::cos(t * 1.3f),
-            float(i % 360) + float(f) * 2, 0.75f + 0.5f * std::fabs(std::sin(t * 0.5f)), uint8_t(128 + (i * 13) % 128)};
+            float(i % 360) + float(f) * 2, 0.75f + 0.5f * std::fabs(std::sin(t * 0.5f)),
+            uint8_t(128 + (i * 13) % 128)};
 }
 
 struct Gl {
@@ -158,10 +160,18 @@ void sdlPeer(benchmark::State& state, int textures) {
     g.surface->makeCurrent();
 }
 
-void BM_Ours_OneTexture(benchmark::State& s) { ours(s, 1); }
-void BM_SDLRenderer_OneTexture(benchmark::State& s) { sdlPeer(s, 1); }
-void BM_Ours_FourTextures(benchmark::State& s) { ours(s, kTextures); }
-void BM_SDLRenderer_FourTextures(benchmark::State& s) { sdlPeer(s, kTextures); }
+void BM_Ours_OneTexture(benchmark::State& s) {
+    ours(s, 1);
+}
+void BM_SDLRenderer_OneTexture(benchmark::State& s) {
+    sdlPeer(s, 1);
+}
+void BM_Ours_FourTextures(benchmark::State& s) {
+    ours(s, kTextures);
+}
+void BM_SDLRenderer_FourTextures(benchmark::State& s) {
+    sdlPeer(s, kTextures);
+}
 
 BENCHMARK(BM_Ours_OneTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SDLRenderer_OneTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

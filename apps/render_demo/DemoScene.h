@@ -12,6 +12,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/ProgressTimer.h"
 
 namespace demo {
 
@@ -22,6 +23,7 @@ struct DemoScene {
     engine::Sprite* pourFront = nullptr;
     engine::Sprite* mask = nullptr;
     engine::Sprite* fill = nullptr;
+    engine::ProgressTimer* bar = nullptr;
     engine::Label* title = nullptr;
     engine::ParticleSystem* salt = nullptr;
     engine::ParticleSystem* pour = nullptr;
@@ -99,10 +101,13 @@ struct DemoScene {
         back->setPosition(384 * sx, 120 * sy);
         back->setScale(m);
         layer->addChild(back, 20);
-        fill = Sprite::create("loadingbar_inside.png");
-        fill->setAnchorPoint({0, 0.5f});
-        fill->setPosition(10, 30);
-        back->addChild(fill);
+        // The bar progress timer fills from the left: midpoint (0, 1), change rate (1, 0).
+        bar = ProgressTimer::create(Sprite::create("loadingbar_inside.png"));
+        bar->setMidpoint({0, 1});
+        bar->setBarChangeRate({1, 0});
+        bar->setPosition(back->getContentSize().width / 2, back->getContentSize().height / 2);
+        back->addChild(bar);
+        fill = bar->getSprite();
         setFill(fillFraction);
 
         title = Label::createWithTTF("Popcorn Maker", "Arial_Rounded_MT_Bold.ttf", 56 * m);
@@ -113,11 +118,8 @@ struct DemoScene {
 
     // Fills the bar from the left (the bar progress timer's midpoint (0, 1), change (1, 0)).
     void setFill(float fraction) {
-        using namespace engine;
         fillFraction = fraction;
-        Texture* t = fill->getTexture();
-        float w = float(t->getPixelsWide()) * fraction;
-        fill->setTextureRect(Rect(0, 0, w, float(t->getPixelsHigh())));
+        bar->setPercentage(fraction * 100);
     }
 
     // The mask overlay: snapshot of the backgrounds and the bowl, a hole at the bowl's

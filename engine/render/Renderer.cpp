@@ -118,9 +118,8 @@ bool Renderer::init(int surfaceWidth, int surfaceHeight) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
                  GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kMaxQuads * 4 * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
-    vertices_.reserve(1024);
+    vertices_.reserve(4096);
+    commands_.reserve(256);
 
     white_ = Texture::createSolid(1, 1, {255, 255, 255, 255});
     white_->retain();
@@ -138,7 +137,8 @@ void Renderer::beginFrame() {
     frame_ = {};
     if (!ready_) return;
     vertices_.clear();
-    batchTexture_ = nullptr;
+    commands_.clear();
+    boundTexture_ = 0xFFFFFFFFu;
     targets_.clear();
     scissors_.clear();
     setColorMask(true, true, true, true);
@@ -187,12 +187,11 @@ void Renderer::applyBlend(const BlendFunc& blend) {
 
 void Renderer::drawQuad(Texture* texture, const QuadVertex quad[4], const BlendFunc& blend) {
     if (!ready_) return;
-    if (!texture) texture = white_;
-    if (texture != batchTexture_ || !(blend == batchBlend_) || vertices_.size() >= kMaxQuads * 4) {
-        flush();
-        batchTexture_ = texture;
-        batchBlend_ = blend;
-    }
+    if (vertices_.size() >= kMaxQuads * 4) flush();
+    unsigned name = (texture ? texture : white_)->getName();
+    if (commands_.empty() || commands_.back().texture != name || !(commands_.back().blend == blend))
+        commands_.push_back({name, blend, vertices_.size() / 4, 0});
+    ++commands_.back().quads;
     vertices_.insert(vertices_.end(), quad, quad + 4);
 }
 
@@ -220,17 +219,14 @@ void Renderer::drawTexturedRect(Texture* texture, const AffineTransform& t, cons
 void Renderer::flush() {
     if (!ready_ || vertices_.empty()) {
         vertices_.clear();
+        commands_.clear();
         return;
     }
-    GLuint name = batchTexture_ ? batchTexture_->getName() : 0;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, name);
-    applyBlend(batchBlend_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    // Orphan the buffer so the driver need not wait for the previous draw.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kMaxQuads * 4 * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices_.size() * sizeof(QuadVertex)), vertices_.data());
+    // Orphan the buffer (only the size needed) so the driver need not wait for the last draw.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(QuadVertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kColor);
     glEnableVertexAttribArray(kTexCoord);
@@ -240,13 +236,23 @@ void Renderer::flush() {
                           reinterpret_cast<const void*>(offsetof(QuadVertex, r)));
     glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
                           reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
-    std::size_t quads = vertices_.size() / 4;
-    glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_SHORT, nullptr);
-    ++frame_.drawCalls;
-    ++total_.drawCalls;
-    frame_.quads += unsigned(quads);
-    total_.quads += unsigned(quads);
+    glActiveTexture(GL_TEXTURE0);
+    boundTexture_ = 0xFFFFFFFFu;  // uploads since the last flush bound their own textures
+    for (const Command& c : commands_) {
+        if (c.texture != boundTexture_) {
+            glBindTexture(GL_TEXTURE_2D, c.texture);
+            boundTexture_ = c.texture;
+        }
+        applyBlend(c.blend);
+        glDrawElements(GL_TRIANGLES, GLsizei(c.quads * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(c.firstQuad * 6 * sizeof(uint16_t)));
+        ++frame_.drawCalls;
+        ++total_.drawCalls;
+        frame_.quads += unsigned(c.quads);
+        total_.quads += unsigned(c.quads);
+    }
     vertices_.clear();
+    commands_.clear();
 }
 
 void Renderer::setColorMask(bool red, bool green, bool blue, bool alpha) {

@@ -10,9 +10,11 @@
 // blended as "over" (or by the blend's own alpha factors), so render targets keep a
 // meaningful alpha.
 //
-// Nodes call drawQuad from their draw functions. State changes that GL cannot batch
-// (colour mask, scissor, target) flush what is queued first. Once the batch buffer has
-// grown to the frame's need, a frame allocates nothing.
+// Nodes call drawQuad from their draw functions. Quads are queued with their vertices in
+// one buffer; a flush uploads it once and issues one draw call per run of quads sharing
+// texture and blend function. State changes that GL cannot batch (colour mask, scissor,
+// target) flush what is queued first. Once the buffers have grown to the frame's need, a
+// frame allocates nothing.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -110,11 +112,17 @@ class Renderer {
     unsigned program_ = 0;
     unsigned vbo_ = 0, ibo_ = 0;
     int uScale_ = -1, uTexture_ = -1;
+    // Quads queued since the last flush, and the draw calls they make: a run of quads with
+    // one texture and blend function each.
     std::vector<QuadVertex> vertices_;
+    struct Command {
+        unsigned texture;  // GL name, taken when queued
+        BlendFunc blend;
+        std::size_t firstQuad, quads;
+    };
+    std::vector<Command> commands_;
     Texture* white_ = nullptr;  // retained
-    Texture* batchTexture_ = nullptr;
-    unsigned batchName_ = 0;
-    BlendFunc batchBlend_;
+    unsigned boundTexture_ = 0xFFFFFFFFu;
     BlendFunc appliedBlend_{0xFFFF, 0xFFFF};
     bool colorMask_[4] = {true, true, true, true};
 

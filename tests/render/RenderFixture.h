@@ -20,7 +20,7 @@ namespace render_test {
 engine::Surface* surfaceOfSize(int width, int height);
 engine::Renderer* rendererFor(engine::Surface* surface);
 void releaseSurface();
-// A fresh empty directory under the build tree.
+// A fresh empty directory under the build tree, of the running test.
 std::string scratchDir(const std::string& name);
 
 class RenderTest : public testing_support::EngineTest {
