@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "apps/common/LeakCheck.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -278,6 +279,7 @@ bool Session::start(std::string& error) {
     surface.width = options_.width;
     surface.height = options_.height;
     engine::installSurfaceViews(surface);
+    holdGraphicsLibrary();
 
     // The game's entry and launch, as the platform runs them.
     game::initEntryPoint(nullptr);
@@ -290,6 +292,7 @@ bool Session::start(std::string& error) {
     app->applicationDidFinishLaunching();
     engine::Director& director = engine::Director::instance();
     view_ = dynamic_cast<engine::SurfaceView*>(director.getOpenGLView());
+    if (view_) holdGraphicsDrivers();
     if (!view_) {
         error = options_.headless ? "no headless surface could be opened (EGL on the offscreen video driver)"
                                   : "no window could be opened";

@@ -1,0 +1,48 @@
+#include "apps/common/LeakCheck.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+
+// Blocks that SDL's video and audio drivers, Mesa's software GL and the font libraries
+// keep until exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libSDL2-2.0.so\nleak:libSDL2_ttf\nleak:libSDL2_mixer\nleak:libharfbuzz\nleak:libfreetype\n"
+           "leak:swrast_dri\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\n"
+           "leak:libGLdispatch\nleak:libEGL.so\nleak:libGLESv2\n";
+}
+
+namespace apps {
+
+void holdGraphicsLibrary() {
+    static void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_GLOBAL);
+    (void)egl;
+}
+
+void holdGraphicsDrivers() {
+    static bool held = false;
+    if (held) return;
+    held = true;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string::npos || name.find("libEGL_mesa") != std::string::npos ||
+                name.find("libgallium") != std::string::npos)
+                dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD);
+            return 0;
+        },
+        nullptr);
+}
+
+}  // namespace apps
+
+#else
+
+namespace apps {
+void holdGraphicsLibrary() {}
+void holdGraphicsDrivers() {}
+}  // namespace apps
+
+#endif
