@@ -279,3 +279,30 @@ TEST_F(Runner, TheDesktopPlayerRunsItsFramesAndSavesTheSettingsAtExit) {
     for (const char* option : {"--size", "--data", "--host", "--help", "Escape and Backspace"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
+
+// Started at the maker choice, a tap on the maker in view picks it. Needs the built maker
+// choice screen (skips while its layer is empty); the switch to the cooking scene is left
+// out until that scene exists, so the screen stays.
+TEST_F(Runner, StartedAtTheMakerChoiceATapPicksTheMakerInView) {
+    writeText(file("maker.txt"),
+              "# input comes on 2.5 s after set-up (the step switch fades in 1 s meanwhile);\n"
+              "# maker 1 sits at (384, 410) in the list, the list at (0, 150)\n"
+              "at 3.6 tap 384 560\n");
+    auto r = run({"--start", "PopcornMaker_Selection", "--set", "LevelNumber=2", "--set", "WhichPopcorn=1",
+                  "--script", file("maker.txt"), "--seconds", "6.5", "--dump-scene", "3", file("maker.json")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    rapidjson::Document dump = readJson(file("maker.json"));
+    const rapidjson::Value* layer = screenLayer(dump);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_STREQ((*layer)["class"].GetString(), "PopcornMaker_Selection");
+    if ((*layer)["children"].Empty()) GTEST_SKIP() << "the maker choice screen is not built yet";
+
+    Trace t = trace();
+    EXPECT_EQ(t.scenes(), (std::vector<std::string>{"Splash", "PopcornMaker_Selection"}));
+    auto level = t.global("LevelNumber");
+    ASSERT_FALSE(level.empty());
+    EXPECT_EQ(level.back()["value"].GetInt(), 1);
+    EXPECT_NEAR(level.back().t, 3.6 + 1.0 / 60, 0.05);
+    EXPECT_GE(t.find("effect.play", "\"file\":\"particle.mp3\""), 0);
+    EXPECT_GE(t.find("settings.set", "\"key\":\"isScrollTime_Level\""), 0);
+}
