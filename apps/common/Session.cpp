@@ -299,6 +299,8 @@ bool Session::start(std::string& error) {
         return false;
     }
 
+    // What the launch did, at the start time.
+    watch_.poll();
     for (const auto& [name, value] : options_.sets) {
         if (!setGlobal(name, value, error)) return false;
     }
@@ -307,7 +309,7 @@ bool Session::start(std::string& error) {
             if (options_.startClass == s.name) s.open();
     }
 
-    // What the launch did, at the start time; then every frame end.
+    // What --set and --start did; then every frame end.
     watch_.poll();
     hook_ = engine::addFrameEndHook([this] { watch_.poll(); });
     return true;

@@ -8,8 +8,9 @@
 // probe of the web-service host on port 443, or forced); the surface-view factory; the
 // game's init entry point, its surface request and launch sequence (which asks for the
 // view titled "My Game" and shows the title screen); the `--set` values; the `--start`
-// screen. From then on every frame end reports the scene entered and the globals that
-// changed to the trace ("scene" {class}, "global" {name, value}).
+// screen. What the launch did, then what --set and --start did, and from then on each
+// frame end are reported to the trace: the scene entered and the globals that changed
+// ("scene" {class}, "global" {name, value}).
 #include <functional>
 #include <memory>
 #include <string>
