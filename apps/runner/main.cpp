@@ -372,6 +372,9 @@ class Runner {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Headless whatever the environment chose: no window, no sound device.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     Options options;
     bool help = false;
     if (int status = parseOptions(argc, argv, options, help)) return status;

@@ -248,7 +248,7 @@ TEST_F(Runner, TitleThroughPlayToTheLevelScreenAndHomeAgain) {
     EXPECT_NEAR(scenes[1].t, 14.5, 0.1);  // Next_Wait 0.5 s after the tap
     EXPECT_NEAR(scenes[2].t, 16, 0.1);    // Home: at once, no fade
     EXPECT_GE(t.find("effect.play", "\"file\":\"button.mp3\""), 0);
-    // Play leaves the title screen for good: isSplash false; back on it, indexScene 0.
+    // Play leaves the title screen: isSplash false, also on the next (interstitial) visit.
     auto splash = t.global("isSplash");
     ASSERT_FALSE(splash.empty());
     EXPECT_FALSE(splash.back()["value"].GetBool());
