@@ -226,7 +226,7 @@ TEST_F(Runner, BadCommandLinesAndScriptsAreRefusedWithTheirReason) {
 
 // The main line of the menus: the title screen through Play to the level screen, and back
 // with Home. Needs the built title and level screens: until they are in, the title
-// screen's layer is empty and the test says so and skips.
+// screen's layer is empty, and the test checks what that shows, says so and skips.
 TEST_F(Runner, TitleThroughPlayToTheLevelScreenAndHomeAgain) {
     writeText(file("menus.txt"),
               "# Play becomes active 3.5 s after the loading bar is full (10 s)\n"
@@ -237,12 +237,19 @@ TEST_F(Runner, TitleThroughPlayToTheLevelScreenAndHomeAgain) {
         run({"--script", file("menus.txt"), "--seconds", "17", "--dump-scene", "13.9", file("title.json"),
              "--dump-scene", "15.5", file("level.json"), "--shot-scenes", file("scenes")});
     ASSERT_EQ(r.status, 0) << r.err;
+    // What an empty title screen shows too: the scene entered at the start, the launch's
+    // globals, a screenshot of each screen reached.
+    Trace t = trace();
+    ASSERT_FALSE(t.scenes().empty());
+    EXPECT_EQ(t.scenes()[0], "Splash");
+    EXPECT_EQ(t.global("deviceOrientation").size(), 1u);
+    expectPicture(file("scenes/01-Splash.png"), 768, 1024);
     rapidjson::Document title = readJson(file("title.json"));
     const rapidjson::Value* layer = screenLayer(title);
     ASSERT_NE(layer, nullptr);
+    EXPECT_STREQ((*layer)["class"].GetString(), "Splash");
     if ((*layer)["children"].Empty()) GTEST_SKIP() << "the title screen is not built yet";
 
-    Trace t = trace();
     ASSERT_EQ(t.scenes(), (std::vector<std::string>{"Splash", "LevelSelect", "Splash"}));
     auto scenes = t.of("scene");
     EXPECT_NEAR(scenes[1].t, 14.5, 0.1);  // Next_Wait 0.5 s after the tap
@@ -255,7 +262,6 @@ TEST_F(Runner, TitleThroughPlayToTheLevelScreenAndHomeAgain) {
     rapidjson::Document level = readJson(file("level.json"));
     ASSERT_NE(screenLayer(level), nullptr);
     EXPECT_STREQ((*screenLayer(level))["class"].GetString(), "LevelSelect");
-    expectPicture(file("scenes/01-Splash.png"), 768, 1024);
     expectPicture(file("scenes/02-LevelSelect.png"), 768, 1024);
     expectPicture(file("scenes/03-Splash.png"), 768, 1024);
 }
@@ -288,8 +294,9 @@ TEST_F(Runner, StartedAtTheMakerChoiceATapPicksTheMakerInView) {
               "# input comes on 2.5 s after set-up (the step switch fades in 1 s meanwhile);\n"
               "# maker 1 sits at (384, 410) in the list, the list at (0, 150)\n"
               "at 3.6 tap 384 560\n");
-    auto r = run({"--start", "PopcornMaker_Selection", "--set", "LevelNumber=2", "--set", "WhichPopcorn=1",
-                  "--script", file("maker.txt"), "--seconds", "6.5", "--dump-scene", "3", file("maker.json")});
+    auto r =
+        run({"--start", "PopcornMaker_Selection", "--set", "LevelNumber=2", "--set", "WhichPopcorn=1",
+             "--script", file("maker.txt"), "--seconds", "6.5", "--dump-scene", "3", file("maker.json")});
     ASSERT_EQ(r.status, 0) << r.err;
     rapidjson::Document dump = readJson(file("maker.json"));
     const rapidjson::Value* layer = screenLayer(dump);
