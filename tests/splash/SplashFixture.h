@@ -179,6 +179,13 @@ class SplashTest : public testing_support::GameTest {
         return n;
     }
 
+    // The local z of the title screen's first child of that class, or -1000.
+    int zOf(const char* description) const {
+        for (engine::Node* child : splash()->getChildren())
+            if (std::string(child->getDescription()) == description) return child->getLocalZOrder();
+        return -1000;
+    }
+
     // Simulated times at which an effect started.
     std::vector<double> effectTimes(const std::string& file) const {
         std::vector<double> out;

@@ -87,7 +87,7 @@ TEST_F(SplashTest, PlayTitleAndBackKeyWaitForTheirMoments) {
     EXPECT_EQ(AlertIndexEx, 51);
     EXPECT_EQ(indexScene, 0);
     EXPECT_EQ(childrenOf(splash(), "RingAlertExtra"), 1);
-    EXPECT_EQ(splash()->getChildren().back()->getLocalZOrder(), 105) << "the banner stays on top";
+    EXPECT_EQ(zOf("RingAlertExtra"), 101);
 }
 
 TEST_F(SplashTest, PlayLeadsToTheLevelScreenUnderAHalfSecondFade) {
@@ -177,6 +177,7 @@ TEST_F(SplashTest, InfoOpensTheSocialDialogEvenBeforePlayOnceInputIsBack) {
     tap(80, 60);
     EXPECT_EQ(AlertIndexEx, 3);
     EXPECT_EQ(childrenOf(splash(), "RingAlertExtra"), 1);
+    EXPECT_EQ(zOf("RingAlertExtra"), 105);
     EXPECT_EQ(effectTimes("button.mp3").size(), 1u);
     // Play still waits for the intro.
     engine::Vec2 play = sprite("play_1.png")->getPosition();
