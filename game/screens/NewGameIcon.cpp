@@ -8,13 +8,9 @@
 #include <cstdint>
 
 #include "engine/core/Log.h"
+#include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/GameConfig.h"
-
-#if __has_include("engine/render/Image.h")
-#include "engine/render/Image.h"
-#define POPCORN_HAS_IMAGE_DECODER 1
-#endif
 
 namespace newgameicon {
 
@@ -115,7 +111,6 @@ engine::Texture* decodeIconTexture(const std::vector<char>& body) {
         ENGINE_LOG("new-game icon: picture body of %zu bytes refused", body.size());
         return nullptr;
     }
-#ifdef POPCORN_HAS_IMAGE_DECODER
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(body.data());
     int width = 0, height = 0;
     if (engine::Image::peekSize(bytes, body.size(), width, height) &&
@@ -133,10 +128,6 @@ engine::Texture* decodeIconTexture(const std::vector<char>& body) {
         return nullptr;
     }
     return engine::Texture::createWithImage(image);
-#else
-    ENGINE_LOG("new-game icon: no picture decoder in this build");
-    return nullptr;
-#endif
 }
 
 std::string forLog(std::string_view text) {

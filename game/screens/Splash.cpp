@@ -5,6 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/GameConfig.h"
@@ -18,11 +19,6 @@
 #include "game/popups/RingAlert_MoreGame.h"
 #include "game/scenes/cooking/SceneFrame.h"
 #include "game/screens/NewGameIcon.h"
-
-#if __has_include("engine/render/ParticleSystem.h")
-#include "engine/render/ParticleSystem.h"
-#define POPCORN_HAS_PARTICLES 1
-#endif
 
 using namespace engine;
 
@@ -373,14 +369,10 @@ void Splash::touchTargets(const Vec2& point) {
         TouchStatus(false);
         playEffect("button.mp3");
         Size size = playButton->getContentSize();
-#ifdef POPCORN_HAS_PARTICLES
         ParticleSystem* burst = ParticleSystem::create("fW_Yellow.plist");
         burst->setPosition(size.width / 2, size.height / 2);
         playButton->addChild(burst, 500);
         playParticle = burst;
-#else
-        (void)size;
-#endif
         playButton->runAction(Sequence::create(DelayTime::create(0.2), ScaleTo::create(0.2, 1.1f * minScale),
                                                ScaleTo::create(0.2, minScale)));
         scheduleOnce([this](float dt) { Next_Wait(dt); }, "Next_Wait", 0.5f);
