@@ -194,3 +194,13 @@ TEST_F(NewGameIconTest, ACompletionAfterTheScreenIsGoneTouchesNothing) {
         web.release(held);
     }
 }
+
+TEST_F(NewGameIconTest, ADocumentThatCannotBeSavedIsStillReadFromTheAnswer) {
+    // Something that is no file stands where the document goes: the save fails and is kept.
+    std::filesystem::create_directory(data.file("singlegame.json"));
+    web.put(kSingleGamePath, document(web.url("/image/10x10.png")));
+    openSplash();
+    ASSERT_TRUE(pumpUntil([&] { return frameSprite()->isVisible(); }));
+    EXPECT_TRUE(std::filesystem::is_directory(data.file("singlegame.json")));
+    EXPECT_EQ(webIconLink_Stable, kStoreLink);
+}
