@@ -1,0 +1,64 @@
+#pragma once
+// The menu screens entered through their ScreenManager operations, on the simulated clock,
+// with helpers to tap a node where the player sees it and to read what the trace recorded.
+#include <string>
+
+#include "engine/core/Node.h"
+#include "game/app/ScreenManager.h"
+#include "support/GameFixture.h"
+
+namespace menus_test {
+
+class MenuTest : public testing_support::GameTest {
+  protected:
+    // Runs `enter` from an empty scene and lets its fade (if any) end; returns the screen.
+    template <class Screen>
+    Screen* open(void (*enter)()) {
+        director().runWithScene(engine::Scene::create());
+        frames(1);
+        enter();
+        frames(1);
+        seconds(1.0);  // every fade is done by then
+        return current<Screen>();
+    }
+
+    // The running screen's layer when it is a `Screen`, else null.
+    template <class Screen>
+    static Screen* current() {
+        engine::Scene* scene = director().getRunningScene();
+        if (!scene) return nullptr;
+        for (engine::Node* child : scene->getChildren())
+            if (auto* screen = dynamic_cast<Screen*>(child)) return screen;
+        return nullptr;
+    }
+    static std::string runningScreen() {
+        engine::Scene* scene = director().getRunningScene();
+        if (!scene || scene->getChildren().empty()) return "";
+        return scene->getChildren().front()->getDescription();
+    }
+
+    // A tap at the centre of `node` as drawn now.
+    void tapNode(const engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 p = node->convertToWorldSpace({size.width / 2, size.height / 2});
+        tap(p.x, p.y);
+    }
+
+    // How many times an effect or voice was played.
+    int played(const std::string& file) const {
+        return countWith("effect.play", "\"file\":\"" + file + "\"");
+    }
+    // The ScreenManager operations a screen reached that wait for their scenes.
+    int switchesTo(const std::string& operation) const {
+        return countWith("switch.notBuilt", "\"operation\":\"" + operation + "\"");
+    }
+    int switchesPending() const { return int(events("switch.notBuilt").size()); }
+    int countWith(const char* type, const std::string& part) const {
+        int n = 0;
+        for (const std::string& line : events(type))
+            if (line.find(part) != std::string::npos) ++n;
+        return n;
+    }
+};
+
+}  // namespace menus_test
