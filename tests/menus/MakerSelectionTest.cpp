@@ -14,30 +14,18 @@ class MakerSelectionTest : public MenuTest {
   protected:
     // Entered without the fade's second, so the intro's timeline starts at 0.
     PopcornMaker_Selection* enterAtOnce() {
-        seconds(1.1);  // any earlier fade is over
-        director().runWithScene(engine::Scene::create());
-        frames(1);
-        ScreenManager::onPopcornMaker_Selection();
-        frames(1);  // the scene enters; its timeline counts from here
-        mark();
-        return current<PopcornMaker_Selection>();
+        return MenuTest::enterAtOnce<PopcornMaker_Selection>(&ScreenManager::onPopcornMaker_Selection);
     }
     PopcornMaker_Selection* enterReady() {
         PopcornMaker_Selection* screen = enterAtOnce();
         at(2.55);
         return screen;
     }
-    // Runs frames until `t` seconds have passed since the last mark.
-    void mark() { origin = director().getTotalTime(); }
-    void at(double t) {
-        while (director().getTotalTime() - origin < t - 1e-6) frames(1);
-    }
     // Brings maker k into the middle of the view, as a drag of the list would.
     static void bringIntoView(PopcornMaker_Selection* s, int k) {
         engine::ui::ScrollView* list = s->getMakerList();
         list->setInnerContainerPosition({-484.0f * float(k - 1), list->getInnerContainerPosition().y});
     }
-    double origin = 0;
     static float listX(PopcornMaker_Selection* s) { return s->getMakerList()->getInnerContainerPosition().x; }
 };
 

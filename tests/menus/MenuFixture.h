@@ -22,6 +22,25 @@ class MenuTest : public testing_support::GameTest {
         return current<Screen>();
     }
 
+    // Runs `enter` from an empty scene (after any earlier fade has ended) and marks the
+    // frame in which the screen entered: its timeline counts from there.
+    template <class Screen>
+    Screen* enterAtOnce(void (*enter)()) {
+        seconds(1.1);
+        director().runWithScene(engine::Scene::create());
+        frames(1);
+        enter();
+        frames(1);
+        mark();
+        return current<Screen>();
+    }
+    // Runs frames until `t` seconds have passed since the last mark.
+    void mark() { origin = director().getTotalTime(); }
+    void at(double t) {
+        while (director().getTotalTime() - origin < t - 1e-6) frames(1);
+    }
+    double origin = 0;
+
     // The running screen's layer when it is a `Screen`, else null.
     template <class Screen>
     static Screen* current() {
