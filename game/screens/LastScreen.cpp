@@ -8,6 +8,9 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Texture.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/GameConfig.h"
 #include "engine/storage/SettingsStore.h"
@@ -17,12 +20,6 @@
 #include "game/popups/MyAds.h"
 #include "game/popups/RingAlert.h"
 #include "game/scenes/cooking/SceneFrame.h"
-#if __has_include("engine/render/RenderTexture.h")
-#include "engine/render/Image.h"
-#include "engine/render/RenderTexture.h"
-#include "engine/render/Texture.h"
-#define LASTSCREEN_HAVE_RENDER 1
-#endif
 
 using namespace engine;
 
@@ -32,14 +29,10 @@ namespace {
 // the texture cache: the file is rewritten every game and on every Share). Null when the
 // file is missing or does not decode.
 Texture* loadPhotoTexture() {
-#ifdef LASTSCREEN_HAVE_RENDER
     const std::string path = FileUtils::getInstance().getWritablePath() + LastScreen::kPhotoFile;
     Image* image = Image::createFromFile(path);
     if (!image) return nullptr;
     return Texture::createWithImage(image);
-#else
-    return nullptr;
-#endif
 }
 
 }  // namespace
@@ -199,7 +192,6 @@ void LastScreen::onShare(Ref*) {
 
 void LastScreen::GenerateImage() {
     menu->setVisible(false);
-#ifdef LASTSCREEN_HAVE_RENDER
     RenderTexture* target = RenderTexture::create(visibleSize.width, visibleSize.height);
     if (target) {
         target->begin();
@@ -210,7 +202,6 @@ void LastScreen::GenerateImage() {
     } else {
         ENGINE_LOG("LastScreen: no render texture of %dx%d", int(visibleSize.width), int(visibleSize.height));
     }
-#endif
     menu->setVisible(true);
 }
 

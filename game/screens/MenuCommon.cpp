@@ -2,16 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Trace.h"
-#if __has_include("engine/render/ParticleSystem.h")
 #include "engine/render/ParticleSystem.h"
-#define MENUS_HAVE_PARTICLES 1
-#endif
 
 namespace menus {
 
 engine::Node* addSuccessParticle(engine::Node* parent, int globalZ) {
     if (!parent) return nullptr;
-#ifdef MENUS_HAVE_PARTICLES
     engine::ParticleSystem* burst = engine::ParticleSystem::create("success.plist");
     if (!burst) return nullptr;
     const engine::Size size = parent->getContentSize();
@@ -20,10 +16,6 @@ engine::Node* addSuccessParticle(engine::Node* parent, int globalZ) {
     if (globalZ != 0) burst->setGlobalZOrder(globalZ);
     parent->addChild(burst);
     return burst;
-#else
-    (void)globalZ;
-    return nullptr;
-#endif
 }
 
 void switchNotBuilt(const char* operation) {

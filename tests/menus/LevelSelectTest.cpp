@@ -5,6 +5,7 @@
 #include "game/popups/MyAds.h"
 #include "game/screens/LevelSelect.h"
 
+using menus_test::hasBurst;
 using menus_test::MenuTest;
 
 namespace {
@@ -39,6 +40,8 @@ TEST_F(LevelSelectTest, EachButtonStoresItsRouteAndAfterwardsTheScreenIsDead) {
         EXPECT_EQ(played("button.mp3"), 1);
         EXPECT_EQ(played("particle.mp3"), 1);
         EXPECT_FALSE(screen->getMenu()->isEnabled());
+        EXPECT_TRUE(hasBurst(screen->levelPicture(c.button)));
+        EXPECT_FALSE(hasBurst(screen->levelPicture(3 - c.button)));
 
         // Both buttons, Home and the back key are dead now.
         tapNode(screen->levelButton(3 - c.button));

@@ -111,6 +111,7 @@ TEST_F(MakerSelectionTest, MakerRuleByPickAndRoute) {
         frames(1);
         EXPECT_EQ(LevelNumber, c.pick);
         EXPECT_EQ(played("particle.mp3"), 1);
+        EXPECT_TRUE(menus_test::hasBurst(button, 1));
         EXPECT_FALSE(list->isEnabled());
         EXPECT_EQ(MachineNo, 9);
 

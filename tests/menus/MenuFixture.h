@@ -9,6 +9,16 @@
 
 namespace menus_test {
 
+// `parent` holds a "success.plist" burst at its centre (with the given global z).
+inline bool hasBurst(const engine::Node* parent, int globalZ = 0) {
+    const engine::Size size = parent->getContentSize();
+    for (const engine::Node* child : parent->getChildren())
+        if (std::string(child->getDescription()) == "ParticleSystem" && child->getGlobalZOrder() == globalZ &&
+            child->getPosition().x == size.width / 2 && child->getPosition().y == size.height / 2)
+            return true;
+    return false;
+}
+
 class MenuTest : public testing_support::GameTest {
   protected:
     // Runs `enter` from an empty scene and lets its fade (if any) end; returns the screen.
