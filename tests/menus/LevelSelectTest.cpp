@@ -33,7 +33,14 @@ TEST_F(LevelSelectTest, EachButtonStoresItsRouteAndAfterwardsTheScreenIsDead) {
         EXPECT_TRUE(GenerateSprite.empty());
         EXPECT_TRUE(GenerateSprite1.empty());
 
-        tapNode(screen->levelButton(c.button));
+        const engine::Node* chosen = screen->levelButton(c.button);
+        const engine::Vec2 p = chosen->convertToWorldSpace(
+            {chosen->getContentSize().width / 2, chosen->getContentSize().height / 2});
+        touchDown(p.x, p.y);
+        frames(1);
+        mark();
+        touchUp(p.x, p.y);
+        frames(1);
         EXPECT_EQ(LevelNumber, c.button);
         EXPECT_EQ(WhichPopcorn, c.whichPopcorn);
         EXPECT_EQ(played(c.voice), 1);
@@ -55,9 +62,9 @@ TEST_F(LevelSelectTest, EachButtonStoresItsRouteAndAfterwardsTheScreenIsDead) {
         EXPECT_EQ(current<LevelSelect>(), screen);
 
         // The hand-over to the kernel scene comes 2 s after the choice, once.
-        seconds(1.8);
+        at(1.95);
         EXPECT_EQ(switchesPending(), 0);
-        seconds(0.2);
+        at(2.0 + kFrame);
         EXPECT_EQ(switchesTo("onPopconePutBowl"), 1);
         seconds(3);
         EXPECT_EQ(switchesPending(), 1);
