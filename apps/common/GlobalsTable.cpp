@@ -6,6 +6,7 @@
 
 #include "engine/platform/Trace.h"
 #include "game/app/Globals.h"
+#include "game/popups/MyAds.h"
 
 namespace apps {
 
@@ -62,6 +63,10 @@ const std::vector<GlobalEntry>& globalEntries() {
         {"GenerateSprite1", K::StringList, addr(GenerateSprite1), 1},
         {"Random_No1", K::IntArray, static_cast<void*>(Random_No1), kPieceSlots},
         {"Random_No2", K::IntArray, static_cast<void*>(Random_No2), kPieceSlots},
+        // Declared with the in-house banner.
+        {"AdManage", K::Bool, addr(AdManage), 1},
+        {"BannerSec", K::Int, addr(BannerSec), 1},
+        {"WhichGame", K::Int, addr(WhichGame), 1},
     };
     return kEntries;
 }

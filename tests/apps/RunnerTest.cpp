@@ -148,8 +148,8 @@ TEST_F(Runner, BackgroundAndForegroundRunTheApplicationHooks) {
               "at 1 background\n"
               "at 1.5 host AvailAd   # the host may still call while the game is away\n"
               "at 2 foreground\n");
-    auto r = run({"--script", file("away.txt"), "--seconds", "3", "--dump-scene", "1.5", file("away.json"),
-                  "--shot", "1.5", file("away.png")});
+    auto r = run({"--script", file("away.txt"), "--seconds", "3", "--dump-scene", "1", file("before.json"),
+                  "--dump-scene", "1.9", file("away.json"), "--shot", "1.5", file("away.png")});
     ASSERT_EQ(r.status, 0) << r.err;
     Trace t = trace();
     int away = t.find("background");
@@ -163,12 +163,23 @@ TEST_F(Runner, BackgroundAndForegroundRunTheApplicationHooks) {
     int back = t.find("foreground");
     ASSERT_GT(back, away);
     EXPECT_DOUBLE_EQ(t.events[std::size_t(back)].t, 2);
-    // "isSound" is on after the first run's defaults and no music was playing.
-    EXPECT_GT(t.find("music.play", "\"file\":\"bg_popcorn.mp3\",\"loop\":true", back), back);
+    // "isSound" is on after the first run's defaults: the title screen's music, paused in
+    // the background, is resumed where it was.
+    int music = t.find("music.play", "\"file\":\"bg_popcorn.mp3\",\"loop\":true");
+    ASSERT_GE(music, 0);
+    EXPECT_LT(music, away);
+    EXPECT_GT(t.find("music.resume", "", back), back);
+    EXPECT_LT(t.find("music.play", "", back), 0);
     expectPicture(file("away.png"), 768, 1024);
-    rapidjson::Document dump = readJson(file("away.json"));
-    ASSERT_FALSE(dump.HasParseError());
-    ASSERT_NE(screenLayer(dump), nullptr);
+    // No frame ran while away: the scene is as it was when the game left (actions, the
+    // loading bar and all), only the dump's time differs.
+    rapidjson::Document before = readJson(file("before.json")), during = readJson(file("away.json"));
+    ASSERT_FALSE(before.HasParseError());
+    ASSERT_FALSE(during.HasParseError());
+    ASSERT_NE(screenLayer(during), nullptr);
+    EXPECT_FALSE((*screenLayer(during))["children"].Empty());
+    EXPECT_TRUE(before["scene"] == during["scene"]);
+    EXPECT_DOUBLE_EQ(during["t"].GetDouble(), 1.9);
 }
 
 // --start opens a screen through its ScreenManager operation after the launch; --set
