@@ -13,6 +13,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Log.h"
 #include "engine/render/Surface.h"
 #include "engine/render/SurfaceView.h"
 
@@ -83,6 +84,8 @@ class Player {
         }
         engine::SurfaceView* view = session_.view();
         window_ = view->getSurface().getWindow();
+        engine::logMessage(engine::LogLevel::Info, "player", "window \"%s\" %dx%d", SDL_GetWindowTitle(window_),
+                           view->getSurface().getWidth(), view->getSurface().getHeight());
         auto& director = engine::Director::instance();
         const double interval =
             director.getAnimationInterval() > 0 ? director.getAnimationInterval() : 1.0 / 60;

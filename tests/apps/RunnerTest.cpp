@@ -285,7 +285,8 @@ TEST_F(Runner, TheDesktopPlayerRunsItsFramesAndSavesTheSettingsAtExit) {
                                     data(), "--trace", file("trace.jsonl")},
                                    dir.path(), {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("Surface: 300x400 window"), std::string::npos) << r.err;
+    // The launch sequence asked for the view, with the game's title.
+    EXPECT_NE(r.err.find("window \"My Game\" 300x400"), std::string::npos) << r.err;
     Trace t = trace();
     EXPECT_EQ(t.scenes(), std::vector<std::string>{"Splash"});
     EXPECT_GE(t.find("audio.end"), 0);
