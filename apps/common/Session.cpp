@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "apps/common/LeakCheck.h"
 #include "engine/audio/AudioEngine.h"
@@ -40,6 +42,8 @@ const StartScreen kStartScreens[] = {
     {"PopcornMaker_Selection", &ScreenManager::onPopcornMaker_Selection},
     {"LastScreen", &ScreenManager::onLastScreen},
 };
+
+constexpr std::chrono::milliseconds kFirstProbeWait{2500};
 
 bool parseInt(std::string_view text, int& out) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -265,6 +269,11 @@ bool Session::start(std::string& error) {
             } else {
                 reachability_ = std::make_unique<engine::Reachability>(host, port);
                 engine::Reachability* probe = reachability_.get();
+                // The title screen asks at once: let the first probe finish (it gives up
+                // after its own timeout) so that the first visit sees the real state.
+                auto until = std::chrono::steady_clock::now() + kFirstProbeWait;
+                while (probe->probes() == 0 && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 connected = [probe] { return probe->connected(); };
             }
             break;

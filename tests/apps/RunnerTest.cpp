@@ -1,6 +1,10 @@
 // The headless runner end to end: the built program, started from a fresh data directory,
 // with its trace, screenshots and scene dumps read back.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -324,4 +328,40 @@ TEST_F(Runner, StartedAtTheMakerChoiceATapPicksTheMakerInView) {
     EXPECT_NEAR(level.back().t, 3.6 + 1.0 / 60, 0.05);
     EXPECT_GE(t.find("effect.play", "\"file\":\"particle.mp3\""), 0);
     EXPECT_GE(t.find("settings.set", "\"key\":\"isScrollTime_Level\""), 0);
+}
+
+// Without --host the player's connectivity test probes the web-service host of the
+// configuration (here a loopback port that listens, then one that does not); the title
+// screen asks at once and sees the probe's answer.
+TEST_F(Runner, ThePlayersHostProbesTheWebServiceHost) {
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 8), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    int port = ntohs(address.sin_port);
+
+    auto connectedAnswers = [&](int configPort) {
+        writeText(file("game.conf"), "webServiceHost = 127.0.0.1:" + std::to_string(configPort) + "\n");
+        auto r = apps_test::runProgram(POPCORN_PLAYER,
+                                       {"--frames", "3", "--config", file("game.conf"), "--size", "300x400",
+                                        "--data", data(), "--trace", file("trace.jsonl")},
+                                       dir.path(), {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<bool> answers;
+        for (const auto& e : trace().of("host.result"))
+            if (e.str("method") == "isConnected") answers.push_back(e["value"].GetBool());
+        return answers;
+    };
+    std::vector<bool> up = connectedAnswers(port);
+    ASSERT_FALSE(up.empty());
+    EXPECT_TRUE(up.front());
+    close(listener);
+    std::vector<bool> down = connectedAnswers(port);
+    ASSERT_FALSE(down.empty());
+    EXPECT_FALSE(down.front());
 }
