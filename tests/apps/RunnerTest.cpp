@@ -231,6 +231,14 @@ TEST_F(Runner, BadCommandLinesAndScriptsAreRefusedWithTheirReason) {
         EXPECT_EQ(r.status, 2) << c.args[0];
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+    // A run that cannot write what it was asked to fails, with the reason.
+    auto unwritable = runRunner({"--trace", "/nonexistent/folder/trace.jsonl", "--data", data()}, dir.path());
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("cannot write the trace file"), std::string::npos) << unwritable.err;
+    auto badShot = runRunner({"--data", data(), "--seconds", "0.5", "--shot", "0.2", "/proc/no.png"}, dir.path());
+    EXPECT_EQ(badShot.status, 1);
+    EXPECT_NE(badShot.err.find("cannot write the screenshot /proc/no.png"), std::string::npos) << badShot.err;
+
     auto help = runRunner({"--help"}, dir.path());
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--headless", "--size", "--data", "--seconds", "--until-scene", "--script",
