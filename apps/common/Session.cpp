@@ -15,6 +15,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/host/HostBridge.h"
+#include "engine/net/HttpClient.h"
 #include "engine/net/Reachability.h"
 #include "engine/platform/ApplicationServices.h"
 #include "engine/platform/Trace.h"
@@ -332,6 +333,8 @@ void Session::finish() {
     if (engine::Application::getInstance()) {
         if (!engine::SettingsStore::getInstance().flush()) ENGINE_WARN("the settings could not be saved");
     }
+    // Transfers still in flight are abandoned and the workers joined before the game goes.
+    engine::HttpClient::getInstance().shutdown();
     game::destroyApplication();
     view_ = nullptr;
     engine::Director::reset();
