@@ -1,6 +1,7 @@
 // popcorn-headless: the game on an offscreen surface and a simulated clock (fixed 1/60 s
 // frames, run as fast as they can be drawn), driven by a script of timed input, with a
 // trace, screenshots and scene dumps as its output. Run with --help for the options.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
