@@ -13,6 +13,10 @@
 
 class LastScreen : public engine::Layer {
   public:
+    // Input handlers (bound by the frame's listeners).
+    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event);
     static engine::Scene* createScene();
     static LastScreen* create();
     bool init() override;
@@ -45,9 +49,6 @@ class LastScreen : public engine::Layer {
   private:
     // A tap on one of the three guarded buttons: ignored while its pulse runs.
     void pulseThen(engine::MenuItemImage* button, int task);
-    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event);
 
     float scaleX = 1, scaleY = 1, minScale = 1;
     engine::Size visibleSize;

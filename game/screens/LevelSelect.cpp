@@ -78,19 +78,13 @@ bool LevelSelect::init() {
         Sequence::create(DelayTime::create(3), RotateTo::create(0.5, -5), RotateTo::create(0.5, 5),
                          JumpTo::create(0.7, button2, 20, 1), DelayTime::create(1))));
 
-    touchListener = EventListenerTouchAllAtOnce::create();
-    touchListener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
-    touchListener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
-    touchListener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
-    Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
+    touchListener = frame::addTouchListener(this);
 
     addMenuItem();
 
     schedule([this](float dt) { checkSchedule(dt); }, "checkSchedule");
 
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
-    Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+    frame::addKeyListener(this);
     return true;
 }
 

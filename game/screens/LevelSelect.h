@@ -12,6 +12,11 @@
 
 class LevelSelect : public engine::Layer {
   public:
+    // Input handlers (bound by the frame's listeners).
+    void onKeyReleased(engine::KeyCode key, engine::Event* event);
+    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event);
     static engine::Scene* createScene();
     static LevelSelect* create();
     bool init() override;
@@ -24,7 +29,6 @@ class LevelSelect : public engine::Layer {
     void onMoreGame(engine::Ref* sender);
     void TouchStatus(bool on);
     void checkSchedule(float dt);
-    void onKeyReleased(engine::KeyCode key, engine::Event* event);
 
     // The two routes' pictures and buttons, index 0 for level 1.
     engine::Sprite* levelPicture(int k) const { return levelPictures[k - 1]; }
@@ -34,10 +38,6 @@ class LevelSelect : public engine::Layer {
     engine::Menu* getMenu() const { return menu; }
 
   private:
-    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event);
-
     float scaleX = 1, scaleY = 1, minScale = 1;
     engine::Size visibleSize;
 

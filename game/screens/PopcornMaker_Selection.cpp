@@ -31,12 +31,7 @@ bool PopcornMaker_Selection::init() {
     visibleSize = Director::instance().getVisibleSize();
     indexScene = 1;
 
-    EventDispatcher& dispatcher = Director::instance().getEventDispatcher();
-    touchListener = EventListenerTouchAllAtOnce::create();
-    touchListener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
-    touchListener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
-    touchListener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
-    dispatcher.addEventListenerWithSceneGraphPriority(touchListener, this);
+    touchListener = frame::addTouchListener(this);
 
     if (isAdActive) {
         AdmobHelper::showAd();
@@ -87,9 +82,7 @@ bool PopcornMaker_Selection::init() {
 
     scheduleOnce([this](float) { CallIntertial(); }, "CallIntertial", 1.5f);
 
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
-    dispatcher.addEventListenerWithSceneGraphPriority(keys, this);
+    frame::addKeyListener(this);
     return true;
 }
 

@@ -14,6 +14,11 @@
 
 class PopcornMaker_Selection : public engine::Layer {
   public:
+    // Input handlers (bound by the frame's listeners).
+    void onKeyReleased(engine::KeyCode key, engine::Event* event);
+    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event);
     static engine::Scene* createScene();
     static PopcornMaker_Selection* create();
     bool init() override;
@@ -32,17 +37,12 @@ class PopcornMaker_Selection : public engine::Layer {
     void onMoreGame(engine::Ref* sender);
     void TouchStatus(bool on);
     void checkSchedule(float dt);
-    void onKeyReleased(engine::KeyCode key, engine::Event* event);
 
     engine::ui::ScrollView* getMakerList() const { return makerList; }
     engine::ui::Button* makerButton(int k) const { return makerButtons[k - 1]; }
     const frame::TopMenu& getTopMenu() const { return menu; }
 
   private:
-    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event);
-
     float scaleX = 1, scaleY = 1, minScale = 1;
     engine::Size visibleSize;
     frame::Factors factors;

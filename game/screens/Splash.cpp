@@ -71,11 +71,7 @@ bool Splash::init() {
 
     buildContent();
 
-    touchListener = EventListenerTouchAllAtOnce::create();
-    touchListener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
-    touchListener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
-    touchListener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
-    Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
+    touchListener = frame::addTouchListener(this);
 
     addMenuItem();
     SoundChecking();
@@ -99,9 +95,7 @@ bool Splash::init() {
 
     requestNewGameIconWeb();
 
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
-    Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+    frame::addKeyListener(this);
 
     schedule([this](float dt) { checkSchedule(dt); }, "checkSchedule");
     return true;

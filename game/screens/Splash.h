@@ -15,6 +15,11 @@
 
 class Splash : public engine::Layer {
   public:
+    // Input handlers (bound by the frame's listeners).
+    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    void onKeyReleased(engine::KeyCode key, engine::Event* event);
     static engine::Scene* createScene();
     static Splash* create();
     bool init() override;
@@ -39,11 +44,6 @@ class Splash : public engine::Layer {
     void onMoreGame(engine::Ref* sender);
     void onRateUs(engine::Ref* sender);
     void onSocial(engine::Ref* sender);
-
-    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    void onKeyReleased(engine::KeyCode key, engine::Event* event);
 
     // The new-game icon's web chain: document completion, save, parse, image request and
     // image completion. Completions are bound to this layer and dropped once it is gone.
