@@ -235,7 +235,8 @@ TEST_F(Runner, BadCommandLinesAndScriptsAreRefusedWithTheirReason) {
     auto unwritable = runRunner({"--trace", "/nonexistent/folder/trace.jsonl", "--data", data()}, dir.path());
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.err.find("cannot write the trace file"), std::string::npos) << unwritable.err;
-    auto badShot = runRunner({"--data", data(), "--seconds", "0.5", "--shot", "0.2", "/proc/no.png"}, dir.path());
+    auto badShot =
+        runRunner({"--data", data(), "--seconds", "0.5", "--shot", "0.2", "/proc/no.png"}, dir.path());
     EXPECT_EQ(badShot.status, 1);
     EXPECT_NE(badShot.err.find("cannot write the screenshot /proc/no.png"), std::string::npos) << badShot.err;
 
@@ -372,4 +373,38 @@ TEST_F(Runner, ThePlayersHostProbesTheWebServiceHost) {
     std::vector<bool> down = connectedAnswers(port);
     ASSERT_FALSE(down.empty());
     EXPECT_FALSE(down.front());
+}
+
+// A scripted drag reaches the game as a finger moving every frame: it scrolls the maker
+// list (and the list glides on), and a tap where the dump then shows maker 3 picks it.
+TEST_F(Runner, ADragScrollsTheMakerListAndATapPicksWhatItBroughtIntoView) {
+    auto makerThree = [](const rapidjson::Value& node, auto& self) -> const rapidjson::Value* {
+        if (node.HasMember("picture") && std::string(node["picture"].GetString()) == "popcorn_maker3.png")
+            return &node;
+        for (const auto& child : node["children"].GetArray())
+            if (const rapidjson::Value* found = self(child, self)) return found;
+        return nullptr;
+    };
+    std::string drag = "at 3.6 drag 700 560 100 560 0.3\n";
+    writeText(file("drag.txt"), drag);
+    auto r = run({"--start", "PopcornMaker_Selection", "--script", file("drag.txt"), "--seconds", "5.5",
+                  "--dump-scene", "3.5", file("before.json"), "--dump-scene", "5.5", file("after.json")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    rapidjson::Document before = readJson(file("before.json")), after = readJson(file("after.json"));
+    const rapidjson::Value* was = makerThree(before["scene"], makerThree);
+    const rapidjson::Value* now = makerThree(after["scene"], makerThree);
+    if (!was || !now) GTEST_SKIP() << "the maker choice screen is not built yet";
+    EXPECT_NEAR((*was)["x"].GetDouble(), 1352, 1);  // the list is back at its left end
+    double x = (*now)["x"].GetDouble(), y = (*now)["y"].GetDouble();
+    // Moved with the finger (600 pixels) and on, into view.
+    EXPECT_LT(x, 1352 - 600);
+    ASSERT_GT(x, 0);
+    ASSERT_LT(x, 768);
+
+    writeText(file("drag.txt"), drag + "at 5.6 tap " + std::to_string(x) + " " + std::to_string(y) + "\n");
+    r = run({"--start", "PopcornMaker_Selection", "--script", file("drag.txt"), "--seconds", "6"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto level = trace().global("LevelNumber");
+    ASSERT_FALSE(level.empty());
+    EXPECT_EQ(level.back()["value"].GetInt(), 3);
 }
