@@ -4,7 +4,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <string>
+#include <cstddef>
 
 // Blocks that SDL's video and audio drivers, Mesa's software GL and the font libraries
 // keep until exit.
@@ -21,16 +21,10 @@ void holdGraphicsLibrary() {
     (void)egl;
 }
 
-void holdGraphicsDrivers() {
-    static bool held = false;
-    if (held) return;
-    held = true;
+void holdLoadedLibraries() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void*) {
-            std::string name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.find("_dri.so") != std::string::npos || name.find("libEGL_mesa") != std::string::npos ||
-                name.find("libgallium") != std::string::npos)
-                dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD);
+            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD);
             return 0;
         },
         nullptr);
@@ -42,7 +36,7 @@ void holdGraphicsDrivers() {
 
 namespace apps {
 void holdGraphicsLibrary() {}
-void holdGraphicsDrivers() {}
+void holdLoadedLibraries() {}
 }  // namespace apps
 
 #endif

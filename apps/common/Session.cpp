@@ -301,7 +301,7 @@ bool Session::start(std::string& error) {
     app->applicationDidFinishLaunching();
     engine::Director& director = engine::Director::instance();
     view_ = dynamic_cast<engine::SurfaceView*>(director.getOpenGLView());
-    if (view_) holdGraphicsDrivers();
+    if (view_) holdLoadedLibraries();
     if (!view_) {
         error = options_.headless ? "no headless surface could be opened (EGL on the offscreen video driver)"
                                   : "no window could be opened";
@@ -327,6 +327,7 @@ bool Session::start(std::string& error) {
 void Session::finish() {
     if (finished_ || !started_) return;
     finished_ = true;
+    holdLoadedLibraries();
     if (hook_) engine::removeFrameEndHook(hook_);
     hook_ = 0;
     if (engine::Application::getInstance()) {
