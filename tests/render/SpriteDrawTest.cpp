@@ -14,6 +14,8 @@ Sprite* solidSprite(int w, int h, Color4B color) {
 
 class SpriteDraw : public render_test::RenderTest {};
 
+// The sprites below each have their own texture, drawn in one call on several texture
+// units, so the colours also show that each quad samples its own unit.
 TEST_F(SpriteDraw, PositionAnchorScaleAndClockwiseRotation) {
     auto* bg = LayerColor::create({0, 0, 255, 255});
     scene->addChild(bg);
@@ -131,12 +133,25 @@ TEST_F(SpriteDraw, SameTextureSpritesShareOneDrawCall) {
     frame();
     EXPECT_EQ(renderer->getFrameStats().drawCalls, 1u);
     EXPECT_EQ(renderer->getFrameStats().quads, 500u);
-    // Alternating textures break the batch at every change; a blend change does too.
+    // A second texture rides along on another unit; a blend change starts a new call.
     Texture* other = Texture::createSolid(8, 8, {255, 0, 0, 255});
     static_cast<Sprite*>(scene->getChildren()[1])->setTexture(other);
     static_cast<Sprite*>(scene->getChildren()[3])->setBlendFunc({BlendFunc::SRC_ALPHA, BlendFunc::ONE});
     frame();
-    EXPECT_EQ(renderer->getFrameStats().drawCalls, 5u);
+    EXPECT_EQ(renderer->getFrameStats().drawCalls, 3u);
+    // Sprites cycling through more textures than one call can hold need one call per group.
+    std::vector<Texture*> many;
+    for (int t = 0; t < 2 * Renderer::kMaxUnits; ++t)
+        many.push_back(Texture::createSolid(4, 4, {uint8_t(t), 0, 0, 255}));
+    for (std::size_t i = 0; i < scene->getChildren().size(); ++i) {
+        auto* s = static_cast<Sprite*>(scene->getChildren()[i]);
+        s->setBlendFunc(BlendFunc{});
+        s->setTexture(many[i % many.size()]);
+    }
+    frame();
+    EXPECT_GT(renderer->getFrameStats().drawCalls, 1u);
+    EXPECT_LE(renderer->getFrameStats().drawCalls, 500u / Renderer::kMaxUnits + 2);
+    EXPECT_EQ(renderer->getFrameStats().quads, 500u);
 }
 
 TEST_F(SpriteDraw, TextureSwapKeepsOrTakesTheContentSize) {
