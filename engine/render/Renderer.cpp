@@ -15,22 +15,30 @@
 namespace engine {
 namespace {
 
-const char* kVertexShader = R"(
+// The vertex shader; with several units it also passes on which unit a quad samples.
+std::string vertexShader(int units) {
+    std::string multi = units > 1 ? "1" : "0";
+    return "#define MULTI " + multi + R"(
 attribute vec2 a_position;
 attribute vec4 a_color;
 attribute vec2 a_texCoord;
-attribute float a_unit;
 uniform vec2 u_scale;
 varying vec4 v_color;
 varying vec2 v_texCoord;
+#if MULTI
+attribute float a_unit;
 varying float v_unit;
+#endif
 void main() {
     gl_Position = vec4(a_position * u_scale - vec2(1.0, 1.0), 0.0, 1.0);
     v_color = a_color;
     v_texCoord = a_texCoord;
+#if MULTI
     v_unit = a_unit;
+#endif
 }
 )";
+}
 
 // One draw call samples up to kUnits textures: each quad says which unit holds its own.
 std::string fragmentShader(int units) {
@@ -92,7 +100,8 @@ Renderer* Renderer::current() {
 }
 
 bool Renderer::buildProgram(Program& program, int units) {
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    std::string vertex = vertexShader(units);
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex.c_str());
     std::string fragment = fragmentShader(units);
     GLuint fs = compile(GL_FRAGMENT_SHADER, fragment.c_str());
     if (!vs || !fs) return false;
