@@ -84,12 +84,17 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         e->paused = paused;
         e->dead = false;
         e->live = 0;
+        e->limitPass = 0;
         target->retain();
         target->actionElement_ = e;
         elements_.push_back(e);
     } else if (e->dead) {
         e->dead = false;
         e->paused = paused;
+    }
+    if (updating_ && e->limitPass != pass_) {
+        e->limitPass = pass_;
+        e->stepLimit = e->actions.size();
     }
     action->retain();
     e->actions.push_back(action);
@@ -165,11 +170,12 @@ void ActionManager::resumeTarget(Node* target) {
 
 void ActionManager::update(float dt) {
     updating_ = true;
+    ++pass_;
     const std::size_t count = elements_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Element* e = elements_[i];
         if (e->dead || e->paused) continue;
-        const std::size_t actions = e->actions.size();
+        const std::size_t actions = e->limitPass == pass_ ? e->stepLimit : e->actions.size();
         for (std::size_t j = 0; j < actions && !e->dead && !e->paused; ++j) {
             Action* action = e->actions[j];
             if (!action) continue;

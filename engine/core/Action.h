@@ -122,6 +122,10 @@ class ActionManager {
         bool paused = false;
         bool dead = false;
         std::size_t live = 0;
+        // Actions added while a pass runs wait for the next one: during pass `limitPass`
+        // only the first `stepLimit` actions step.
+        std::size_t stepLimit = 0;
+        uint64_t limitPass = 0;
     };
     Element* find(const Node* target) const;
     void compact();
@@ -130,6 +134,7 @@ class ActionManager {
     std::vector<Element*> pool_;  // recycled elements (no allocation per frame)
     bool updating_ = false;
     bool needsCompact_ = false;
+    uint64_t pass_ = 0;
 };
 
 }  // namespace engine

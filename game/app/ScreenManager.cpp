@@ -1,0 +1,51 @@
+#include "game/app/ScreenManager.h"
+
+#include "engine/core/Director.h"
+#include "engine/render/TextureCache.h"
+#include "game/app/Globals.h"
+#include "game/screens/LastScreen.h"
+#include "game/screens/LevelSelect.h"
+#include "game/screens/PopcornMaker_Selection.h"
+#include "game/screens/Splash.h"
+
+namespace {
+constexpr float kMenuFade = 0.5f;
+constexpr float kStepFade = 1.0f;
+
+void purgeUnusedTextures() {
+    engine::TextureCache::instance().removeUnusedTextures();
+}
+
+// A step of the game: leaves the title screen for good, drops old pictures, then fades.
+template <class Screen>
+void stepSwitch() {
+    indexScene = 1;
+    purgeUnusedTextures();
+    engine::Director::instance().replaceScene(Screen::createScene(), kStepFade);
+}
+}  // namespace
+
+void ScreenManager::goToScene(engine::Scene* scene) {
+    purgeUnusedTextures();
+    engine::Director& director = engine::Director::instance();
+    if (director.getRunningScene())
+        director.replaceScene(scene);
+    else
+        director.runWithScene(scene);
+}
+
+void ScreenManager::onSplash() {
+    goToScene(Splash::createScene());
+}
+
+void ScreenManager::onLevelSelect() {
+    engine::Director::instance().replaceScene(LevelSelect::createScene(), kMenuFade);
+}
+
+void ScreenManager::onLastScreen() {
+    engine::Director::instance().replaceScene(LastScreen::createScene(), kMenuFade);
+}
+
+void ScreenManager::onPopcornMaker_Selection() {
+    stepSwitch<PopcornMaker_Selection>();
+}

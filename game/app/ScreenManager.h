@@ -1,0 +1,18 @@
+#pragma once
+// The only way the game changes the running scene. Step switches set indexScene = 1 and
+// purge unused textures before building their target; the menu switches fade for 0.5 s.
+namespace engine {
+class Scene;
+}
+
+class ScreenManager {
+  public:
+    ScreenManager() = delete;
+
+    static void onSplash();
+    static void onLevelSelect();
+    static void onLastScreen();
+    static void onPopcornMaker_Selection();
+    // Purges unused textures, then runs `scene` at once (or as the first scene).
+    static void goToScene(engine::Scene* scene);
+};

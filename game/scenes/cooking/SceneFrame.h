@@ -1,0 +1,110 @@
+#pragma once
+// The scene frame: the operations every screen and play scene shares (layout factors, the
+// input gate, the pop-up close handshake, the press pulse, the fold-out top menu, the sound
+// toggle, the more-games action). Each screen keeps its own members and calls these.
+#include <functional>
+#include <string>
+
+#include "engine/core/EventListener.h"
+#include "engine/core/Node.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/Touch.h"
+#include "engine/ui/Menu.h"
+
+namespace frame {
+
+// Layout factors from the visible size: scaleX = width / 768, scaleY = height / 1024,
+// minScale the smaller of the two.
+struct Factors {
+    float scaleX = 1, scaleY = 1, minScale = 1;
+    engine::Size visibleSize;
+};
+Factors layoutFactors();
+// (x·scaleX, y·scaleY): where backgrounds and top-menu buttons sit.
+inline engine::Vec2 screenPoint(const Factors& f, float x, float y) {
+    return {x * f.scaleX, y * f.scaleY};
+}
+
+// A background sprite at (x·scaleX, y·scaleY) scaled (scaleX, scaleY).
+engine::Sprite* addBackground(engine::Node* layer, const std::string& file, const Factors& f, float x,
+                              float y, int z = 0);
+
+// Plays "button.mp3".
+void playButtonSound();
+// Scale to k·minScale over t seconds and back to minScale over t seconds, then `then`.
+void pressPulse(engine::Node* button, float k, float t, float minScale, std::function<void()> then = {});
+
+void registerListener(engine::EventListener* listener, engine::Node* layer);
+
+// Registers an all-at-once touch listener for `layer` at scene-graph priority, bound to the
+// layer's onTouchesBegan, onTouchesMoved and onTouchesEnded.
+template <class Screen>
+engine::EventListenerTouchAllAtOnce* addTouchListener(Screen* layer) {
+    auto* listener = engine::EventListenerTouchAllAtOnce::create();
+    listener->onTouchesBegan = [layer](const std::vector<engine::Touch*>& t, engine::Event* e) {
+        layer->onTouchesBegan(t, e);
+    };
+    listener->onTouchesMoved = [layer](const std::vector<engine::Touch*>& t, engine::Event* e) {
+        layer->onTouchesMoved(t, e);
+    };
+    listener->onTouchesEnded = [layer](const std::vector<engine::Touch*>& t, engine::Event* e) {
+        layer->onTouchesEnded(t, e);
+    };
+    registerListener(listener, layer);
+    return listener;
+}
+// Registers a key listener for `layer` whose key-released callback is the layer's
+// onKeyReleased.
+template <class Screen>
+engine::EventListenerKeyboard* addKeyListener(Screen* layer) {
+    auto* listener = engine::EventListenerKeyboard::create();
+    listener->onKeyReleased = [layer](engine::KeyCode key, engine::Event* e) {
+        layer->onKeyReleased(key, e);
+    };
+    registerListener(listener, layer);
+    return listener;
+}
+// The input gate: the layer's touch listener and its menu on or off together.
+void TouchStatus(engine::EventListener* listener, engine::Menu* menu, bool on);
+// The close handshake: true (and RingIndex back to 0) when a pop-up has just closed.
+bool takeRingIndex();
+
+// The fold-out top menu (menu, home, sound, more-games and next buttons).
+struct TopMenu {
+    engine::Menu* topMenu = nullptr;
+    engine::MenuItemImage* menuButton = nullptr;
+    engine::MenuItemImage* soundButton = nullptr;
+    engine::MenuItemImage* homeButton = nullptr;
+    engine::MenuItemImage* moreAppsButton = nullptr;
+    engine::MenuItemImage* nextButton = nullptr;  // null when the screen has none
+    bool isMenuOpen = false;
+    float rowY = 950;  // design y of the row
+};
+struct TopMenuSpec {
+    float rowY = 950;
+    float moreAppsX = 710;
+    bool withNext = true;
+    int z = 12;
+    std::function<void(engine::Ref*)> onMenu, onSound, onHome, onMoreGame, onNextLevel;
+};
+// Builds the menu (items in the order sound, home, more-games, menu, next), adds it to the
+// layer and folds the home and sound buttons in.
+TopMenu addMenuItem(engine::Node* layer, const Factors& f, const TopMenuSpec& spec);
+// Folds home and sound out (or back in), with the menu button's pulse ending in enableMenu.
+void onMenu(TopMenu& menu, const Factors& f);
+void enableMenu(TopMenu& menu);
+// Applies "isSound" to the music and the sound button's picture at scene start.
+void SoundChecking(engine::MenuItemImage* soundButton);
+// The sound toggle (after the caller's pulse and sound).
+void toggleSound(engine::MenuItemImage* soundButton);
+// Gives the sound button the picture for the state (selected image first, then normal).
+void setSoundPicture(engine::MenuItemImage* soundButton, bool soundOn);
+
+// The more-games action after the press pulse: the developer page, the catalogue or
+// nothing, as the host's connection and `isLoadMoreGames` say. `touchStatus` is the screen's
+// own input gate.
+void showMoreGames(engine::Node* layer, const std::function<void(bool)>& touchStatus);
+// The setting that holds the maker's developer page in the store.
+std::string storeDeveloperLink();
+
+}  // namespace frame

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "game/app/GameApplication.h"
+#include "game/app/NativeCallbacks.h"
+#include "support/GameFixture.h"
+
+using testing_support::GameTest;
+
+class StartupTest : public GameTest {
+  protected:
+    void launch() {
+        game::initEntryPoint(nullptr);
+        ASSERT_TRUE(engine::Application::getInstance()->applicationDidFinishLaunching());
+        frames(1);
+    }
+    void TearDown() override {
+        game::destroyApplication();
+        GameTest::TearDown();
+    }
+};
+
+TEST_F(StartupTest, FirstRunWritesTheDefaultsOnceAndEveryRunResetsTheRewardKeys) {
+    launch();
+    EXPECT_EQ(settings().getInt("getPosterTurnIndex"), 1);
+    EXPECT_TRUE(settings().getBool("isSound"));
+    EXPECT_TRUE(settings().getBool("isFirstTime"));
+    EXPECT_EQ(settings().getInt("WhichLevel"), 1);
+    EXPECT_TRUE(settings().has("isLevel_Next200"));
+    EXPECT_FALSE(settings().has("isLevel_Next201"));
+    EXPECT_TRUE(settings().has("V4VC_PlayVideo100"));
+    EXPECT_EQ(settings().writeCount(), 1);  // every key of the start in one write
+    EXPECT_EQ(bannerAdLocation, 2);
+    EXPECT_TRUE(isAdActive);
+    EXPECT_EQ(deviceOrientation, 2);
+
+    // The player mutes; a reward arrives; the game is started again.
+    settings().setBool("isSound", false);
+    game::callNativeCallback("myCppFunction");
+    EXPECT_TRUE(settings().getBool("V4VC_PlayVideo1"));
+    frames(1);
+    game::destroyApplication();
+    engine::Director::reset();
+    engine::SettingsStore::resetInstance();
+    launch();
+    EXPECT_FALSE(settings().getBool("isSound"));
+    EXPECT_FALSE(settings().getBool("V4VC_PlayVideo1"));
+    EXPECT_TRUE(settings().getBool("V4VC_VideoAdd"));
+}
+
+TEST_F(StartupTest, OnlyAWidthAboveTheHeightIsLandscape) {
+    struct Case {
+        float w, h;
+        int orientation;
+    } cases[] = {{1024, 768, 1}, {1024, 1024, 2}, {768, 1024, 2}};
+    for (const Case& c : cases) {
+        engine::Director::reset();
+        setSurface(c.w, c.h);
+        launch();
+        EXPECT_EQ(deviceOrientation, c.orientation) << c.w << "x" << c.h;
+        game::destroyApplication();
+    }
+}
+
+TEST_F(StartupTest, HostCallbacksSetTheirFlagsAndTheLastBannerCallWins) {
+    game::callNativeCallback("AvailAd");
+    EXPECT_TRUE(isAvail);
+    game::callNativeCallback("NotAvailAd");
+    EXPECT_FALSE(isAvail);
+    game::callNativeCallback("ShowBannerAd");
+    game::callNativeCallback("HideBannerAd");
+    EXPECT_TRUE(IsBannerShow);
+    game::callNativeCallback("endGame");
+    EXPECT_TRUE(director().isEnding());
+    EXPECT_FALSE(game::callNativeCallback("noSuchCallback"));
+}
