@@ -260,10 +260,10 @@ void Renderer::drawQuad(Texture* texture, const QuadVertex quad[4], const BlendF
     std::size_t at = vertices_.size();
     vertices_.resize(at + 4);
     GpuVertex* out = &vertices_[at];
-    float u = float(unit);
+    uint8_t u = uint8_t(unit);
     for (int i = 0; i < 4; ++i) {
         const QuadVertex& q = quad[i];
-        out[i] = {q.x, q.y, q.r, q.g, q.b, q.a, q.u, q.v, u};
+        out[i] = {q.x, q.y, q.r, q.g, q.b, q.a, q.u, q.v, u, {0, 0, 0}};
     }
 }
 
@@ -309,7 +309,7 @@ void Renderer::flush() {
                           reinterpret_cast<const void*>(offsetof(GpuVertex, r)));
     glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
                           reinterpret_cast<const void*>(offsetof(GpuVertex, u)));
-    glVertexAttribPointer(kUnit, 1, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+    glVertexAttribPointer(kUnit, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(GpuVertex),
                           reinterpret_cast<const void*>(offsetof(GpuVertex, unit)));
     // Uploads since the last flush bound their own textures.
     std::fill(std::begin(bound_), std::end(bound_), 0xFFFFFFFFu);

@@ -126,7 +126,7 @@ class Renderer {
         float x, y;
         uint8_t r, g, b, a;
         float u, v;
-        float unit;
+        uint8_t unit, pad[3];
     };
     std::vector<GpuVertex> vertices_;
     struct Command {
