@@ -26,7 +26,8 @@ struct Pose {
 Pose pose(int i, int f) {
     float t = float(f) * 0.016f + float(i) * 0.37f;
     return {float((i * 37) % kWidth) + 20 * std::sin(t), float((i * 91) % kHeight) + 20 * std::cos(t * 1.3f),
-            float(i % 360) + float(f) * 2, 0.75f + 0.5f * std::fabs(std::sin(t * 0.5f)), uint8_t(128 + (i * 13) % 128)};
+            float(i % 360) + float(f) * 2, 0.75f + 0.5f * std::fabs(std::sin(t * 0.5f)),
+            uint8_t(128 + (i * 13) % 128)};
 }
 
 #ifdef POPCORN_HAVE_SFML
@@ -40,17 +41,20 @@ Peer& peer() {
     static Peer p = [] {
         Peer p;
         if (!std::getenv("DISPLAY")) return p;
-        p.window = std::make_unique<sf::RenderWindow>(sf::VideoMode(kWidth, kHeight), "peer", sf::Style::None);
+        p.window =
+            std::make_unique<sf::RenderWindow>(sf::VideoMode(kWidth, kHeight), "peer", sf::Style::None);
         p.window->setVerticalSyncEnabled(false);
         for (int t = 0; t < kTextures; ++t) {
             sf::Image image;
             image.create(kSide, kSide);
             for (unsigned y = 0; y < kSide; ++y)
                 for (unsigned x = 0; x < kSide; ++x) {
-                    float dx = (x + 0.5f - kSide / 2.0f) / (kSide / 2.0f), dy = (y + 0.5f - kSide / 2.0f) / (kSide / 2.0f);
+                    float dx = (x + 0.5f - kSide / 2.0f) / (kSide / 2.0f),
+                          dy = (y + 0.5f - kSide / 2.0f) / (kSide / 2.0f);
                     float a = std::fmax(0.0f, 1 - std::sqrt(dx * dx + dy * dy));
-                    image.setPixel(x, y, sf::Color(uint8_t(255 - t * 50), uint8_t(80 + t * 40), uint8_t(t * 60),
-                                                   uint8_t(a * 255)));
+                    image.setPixel(x, y,
+                                   sf::Color(uint8_t(255 - t * 50), uint8_t(80 + t * 40), uint8_t(t * 60),
+                                             uint8_t(a * 255)));
                 }
             p.textures[t].loadFromImage(image);
         }
@@ -94,8 +98,12 @@ void sfmlSprites(benchmark::State& state, int) {
 }
 #endif
 
-void BM_SFML_OneTexture(benchmark::State& s) { sfmlSprites(s, 1); }
-void BM_SFML_FourTextures(benchmark::State& s) { sfmlSprites(s, kTextures); }
+void BM_SFML_OneTexture(benchmark::State& s) {
+    sfmlSprites(s, 1);
+}
+void BM_SFML_FourTextures(benchmark::State& s) {
+    sfmlSprites(s, kTextures);
+}
 BENCHMARK(BM_SFML_OneTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SFML_FourTextures)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
