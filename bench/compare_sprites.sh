@@ -4,7 +4,21 @@
 # of ours to each peer: below 1 means ours is faster.
 #   bench/compare_sprites.sh [build dir]
 set -euo pipefail
+cd "$(dirname "$0")/.."
 build=${1:-build/release}
+# The peers' packages: SFML 2.5 and Xvfb (SDL2 is the engine's own).
+missing=()
+for p in libsfml-dev xvfb; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$build" --target sprite_bench sfml_sprite_bench > /dev/null
 out=$(mktemp -d)
 args=(--benchmark_min_time=1 --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
       --benchmark_format=json)
