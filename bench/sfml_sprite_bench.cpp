@@ -57,6 +57,7 @@ Peer& peer() {
                                              uint8_t(a * 255)));
                 }
             p.textures[t].loadFromImage(image);
+            p.textures[t].setSmooth(true);  // bilinear, as the engine samples its textures
         }
         p.ok = p.window->isOpen();
         return p;
