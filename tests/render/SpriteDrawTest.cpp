@@ -2,6 +2,7 @@
 #include "RenderFixture.h"
 #include "engine/core/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/ScrollView.h"
 
 using namespace engine;
 using render_test::near;
@@ -188,6 +189,48 @@ TEST_F(SpriteDraw, ScreenshotsAtSeveralSizes) {
         EXPECT_EQ(back->getWidth(), wh[0]);
     }
     useSize(768, 1024);
+}
+
+}  // namespace
+
+namespace {
+
+// A scroll view clips what its container holds to its own rectangle, nested views to the
+// intersection, and nothing outside stays clipped after it.
+TEST_F(SpriteDraw, ScrollViewsClipTheirContent) {
+    scene->addChild(LayerColor::create({0, 0, 0, 255}), -1);
+    auto* view = engine::ui::ScrollView::create();
+    view->setContentSize({200, 100});
+    view->setInnerContainerSize({600, 100});
+    view->setPosition(100, 100);
+    auto* wide = solidSprite(600, 100, {255, 0, 0, 255});
+    wide->setAnchorPoint({0, 0});
+    view->getInnerContainer()->addChild(wide);
+    scene->addChild(view);
+    auto* after = solidSprite(50, 50, {0, 255, 0, 255});
+    after->setPosition(500, 500);
+    scene->addChild(after, 5);
+    auto img = frame();
+    EXPECT_TRUE(near(at(img.get(), 150, 150), 255, 0, 0));
+    EXPECT_TRUE(near(at(img.get(), 290, 150), 255, 0, 0));
+    EXPECT_TRUE(near(at(img.get(), 320, 150), 0, 0, 0)) << "clipped at the view's right edge";
+    EXPECT_TRUE(near(at(img.get(), 500, 500), 0, 255, 0)) << "nothing after the view is clipped";
+    // Two pushes clip to the intersection; popping restores the outer one.
+    renderer->beginFrame();
+    renderer->pushScissor(Rect(0, 0, 300, 300));
+    renderer->pushScissor(Rect(200, 200, 300, 300));
+    renderer->drawSolidRect(AffineTransform::identity(), Rect(0, 0, 768, 1024), {255, 255, 255, 255});
+    renderer->popScissor();
+    renderer->drawSolidRect(AffineTransform::identity(), Rect(0, 0, 150, 150), {0, 0, 255, 255});
+    renderer->drawSolidRect(AffineTransform::identity(), Rect(400, 0, 100, 100), {0, 0, 255, 255});
+    renderer->popScissor();
+    renderer->endFrame();
+    img = RefPtr<Image>(surface->readPixels());
+    EXPECT_TRUE(near(at(img.get(), 250, 250), 255, 255, 255));
+    EXPECT_TRUE(near(at(img.get(), 180, 180), 0, 0, 0)) << "outside the inner scissor";
+    EXPECT_TRUE(near(at(img.get(), 100, 100), 0, 0, 255));
+    EXPECT_TRUE(near(at(img.get(), 450, 50), 0, 0, 0)) << "outside the outer scissor";
+    EXPECT_TRUE(near(at(img.get(), 400, 400), 0, 0, 0));
 }
 
 }  // namespace
