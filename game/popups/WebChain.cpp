@@ -104,13 +104,21 @@ bool isLayerThere(const engine::WeakRef<engine::Node>& layer) {
 }
 
 void sendGet(engine::Node* layer, const std::string& url, const std::string& tag, Completion completion) {
+    // A service with its own certificate authority (the demo service) names it in the
+    // configuration; the peer is still verified.
+    std::string caFile = engine::GameConfig::getInstance().get("webServiceCaFile");
+    auto& client = engine::HttpClient::getInstance();
+    if (!caFile.empty() && client.options().caFile != caFile) {
+        engine::HttpOptions options = client.options();
+        options.caFile = caFile;
+        client.setOptions(options);
+    }
     // The layer is not bound as the client's sender: a completion whose layer is gone still
     // runs, so that its global-only steps happen, but it is told the layer is gone.
     engine::WeakRef<engine::Node> handle(layer);
-    engine::HttpClient::getInstance().get(
-        url, tag, [handle, completion = std::move(completion)](const HttpResponse& response) {
-            completion(response, isLayerThere(handle) ? handle.get() : nullptr);
-        });
+    client.get(url, tag, [handle, completion = std::move(completion)](const HttpResponse& response) {
+        completion(response, isLayerThere(handle) ? handle.get() : nullptr);
+    });
 }
 
 bool isDocumentResponseOk(const HttpResponse& response) {
