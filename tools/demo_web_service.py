@@ -136,7 +136,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             generated = GENERATED.match(name)
             if generated:
                 width, height = int(generated.group(1)), int(generated.group(2))
-                if 0 < width <= 2048 and 0 < height <= 2048:
+                if 0 < width <= 4096 and 0 < height <= 4096:
                     self.send_body(200, png(width, height, generated.group(3)), "image/png")
                     return
             if name.endswith(".png"):
