@@ -1,0 +1,12 @@
+#pragma once
+// Tracks whether a GL context is current. GL objects remember the generation they were
+// made in; objects of an older generation are not deleted (their context is gone) and are
+// made again on next use.
+namespace engine {
+
+// 0 while no context exists.
+unsigned glContextGeneration();
+void noteGLContextCreated();
+void noteGLContextDestroyed();
+
+}  // namespace engine

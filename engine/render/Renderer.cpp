@@ -1,0 +1,317 @@
+#include "engine/render/Renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+namespace {
+
+const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform vec2 u_scale;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = vec4(a_position * u_scale - vec2(1.0, 1.0), 0.0, 1.0);
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+enum Attribute : GLuint { kPosition = 0, kColor = 1, kTexCoord = 2 };
+
+GLuint compile(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[512] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        ENGINE_ERROR("Renderer: shader does not compile: %s", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+uint8_t mul(uint8_t c, uint8_t a) {
+    return uint8_t((unsigned(c) * a + 127) / 255);
+}
+
+}  // namespace
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+    if (ready_ && glContextGeneration() != 0) {
+        glDeleteBuffers(1, &vbo_);
+        glDeleteBuffers(1, &ibo_);
+        glDeleteProgram(program_);
+    }
+    if (white_) white_->release();
+}
+
+Renderer* Renderer::current() {
+    return Director::exists() ? Director::instance().getRenderer() : nullptr;
+}
+
+bool Renderer::init(int surfaceWidth, int surfaceHeight) {
+    if (glContextGeneration() == 0) {
+        ENGINE_ERROR("Renderer: no GL context");
+        return false;
+    }
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) return false;
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glBindAttribLocation(program_, kPosition, "a_position");
+    glBindAttribLocation(program_, kColor, "a_color");
+    glBindAttribLocation(program_, kTexCoord, "a_texCoord");
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        ENGINE_ERROR("Renderer: shader program does not link");
+        return false;
+    }
+    uScale_ = glGetUniformLocation(program_, "u_scale");
+    uTexture_ = glGetUniformLocation(program_, "u_texture");
+
+    std::vector<uint16_t> indices(kMaxQuads * 6);
+    for (std::size_t q = 0; q < kMaxQuads; ++q) {
+        uint16_t v = uint16_t(q * 4);
+        uint16_t* i = &indices[q * 6];
+        i[0] = v;
+        i[1] = uint16_t(v + 1);
+        i[2] = uint16_t(v + 2);
+        i[3] = uint16_t(v + 2);
+        i[4] = uint16_t(v + 1);
+        i[5] = uint16_t(v + 3);
+    }
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    vertices_.reserve(4096);
+    commands_.reserve(256);
+
+    white_ = Texture::createSolid(1, 1, {255, 255, 255, 255});
+    white_->retain();
+    setSurfaceSize(surfaceWidth, surfaceHeight);
+    ready_ = true;
+    return true;
+}
+
+void Renderer::setSurfaceSize(int width, int height) {
+    surfaceW_ = width;
+    surfaceH_ = height;
+}
+
+void Renderer::beginFrame() {
+    frame_ = {};
+    if (!ready_) return;
+    vertices_.clear();
+    commands_.clear();
+    boundTexture_ = 0xFFFFFFFFu;
+    targets_.clear();
+    scissors_.clear();
+    setColorMask(true, true, true, true);
+    applyTarget();
+    applyScissor();
+    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void Renderer::endFrame() {
+    flush();
+}
+
+void Renderer::applyTarget() {
+    GLuint fb = targets_.empty() ? 0 : targets_.back().framebuffer;
+    int w = targets_.empty() ? surfaceW_ : targets_.back().width;
+    int h = targets_.empty() ? surfaceH_ : targets_.back().height;
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glViewport(0, 0, w, h);
+    glUseProgram(program_);
+    glUniform2f(uScale_, w > 0 ? 2.0f / float(w) : 0, h > 0 ? 2.0f / float(h) : 0);
+    glUniform1i(uTexture_, 0);
+}
+
+void Renderer::applyScissor() {
+    if (scissors_.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const Rect& r = scissors_.back();
+    glEnable(GL_SCISSOR_TEST);
+    int x0 = int(std::floor(r.getMinX())), y0 = int(std::floor(r.getMinY()));
+    int x1 = int(std::ceil(r.getMaxX())), y1 = int(std::ceil(r.getMaxY()));
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+void Renderer::applyBlend(const BlendFunc& blend) {
+    if (blend == appliedBlend_) return;
+    appliedBlend_ = blend;
+    // The target's alpha is composited "over" whenever the colour factor is source alpha,
+    // so that drawing into a transparent render target leaves a usable alpha.
+    GLenum srcAlpha = blend.src == GL_SRC_ALPHA ? GL_ONE : blend.src;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(blend.src, blend.dst, srcAlpha, blend.dst);
+}
+
+void Renderer::drawQuad(Texture* texture, const QuadVertex quad[4], const BlendFunc& blend) {
+    if (!ready_) return;
+    if (vertices_.size() >= kMaxQuads * 4) flush();
+    unsigned name = (texture ? texture : white_)->getName();
+    if (commands_.empty() || commands_.back().texture != name || !(commands_.back().blend == blend))
+        commands_.push_back({name, blend, vertices_.size() / 4, 0});
+    ++commands_.back().quads;
+    vertices_.insert(vertices_.end(), quad, quad + 4);
+}
+
+void Renderer::drawSolidRect(const AffineTransform& t, const Rect& rect, const Color4B& color,
+                             const BlendFunc& blend) {
+    drawTexturedRect(white_, t, rect, 0, 0, 1, 1, color, blend);
+}
+
+void Renderer::drawTexturedRect(Texture* texture, const AffineTransform& t, const Rect& rect, float u0,
+                                float v0, float u1, float v1, const Color4B& color, const BlendFunc& blend) {
+    if (!texture) texture = white_;
+    Color4B c = color;
+    if (texture->hasPremultipliedAlpha()) c = {mul(c.r, c.a), mul(c.g, c.a), mul(c.b, c.a), c.a};
+    Vec2 p0 = t.apply({rect.getMinX(), rect.getMinY()});
+    Vec2 p1 = t.apply({rect.getMaxX(), rect.getMinY()});
+    Vec2 p2 = t.apply({rect.getMinX(), rect.getMaxY()});
+    Vec2 p3 = t.apply({rect.getMaxX(), rect.getMaxY()});
+    QuadVertex q[4] = {{p0.x, p0.y, c.r, c.g, c.b, c.a, u0, v0},
+                       {p1.x, p1.y, c.r, c.g, c.b, c.a, u1, v0},
+                       {p2.x, p2.y, c.r, c.g, c.b, c.a, u0, v1},
+                       {p3.x, p3.y, c.r, c.g, c.b, c.a, u1, v1}};
+    drawQuad(texture, q, blend);
+}
+
+void Renderer::flush() {
+    if (!ready_ || vertices_.empty()) {
+        vertices_.clear();
+        commands_.clear();
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    // Orphan the buffer (only the size needed) so the driver need not wait for the last draw.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(QuadVertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kColor);
+    glEnableVertexAttribArray(kTexCoord);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, r)));
+    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+    glActiveTexture(GL_TEXTURE0);
+    boundTexture_ = 0xFFFFFFFFu;  // uploads since the last flush bound their own textures
+    for (const Command& c : commands_) {
+        if (c.texture != boundTexture_) {
+            glBindTexture(GL_TEXTURE_2D, c.texture);
+            boundTexture_ = c.texture;
+        }
+        applyBlend(c.blend);
+        glDrawElements(GL_TRIANGLES, GLsizei(c.quads * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(c.firstQuad * 6 * sizeof(uint16_t)));
+        ++frame_.drawCalls;
+        ++total_.drawCalls;
+        frame_.quads += unsigned(c.quads);
+        total_.quads += unsigned(c.quads);
+    }
+    vertices_.clear();
+    commands_.clear();
+}
+
+void Renderer::setColorMask(bool red, bool green, bool blue, bool alpha) {
+    bool m[4] = {red, green, blue, alpha};
+    if (std::equal(m, m + 4, colorMask_)) return;
+    flush();
+    std::copy(m, m + 4, colorMask_);
+    if (ready_) glColorMask(red, green, blue, alpha);
+}
+
+void Renderer::pushScissor(const Rect& worldRect) {
+    flush();
+    Rect r = worldRect;
+    if (!scissors_.empty()) {
+        const Rect& top = scissors_.back();
+        float x0 = std::max(r.getMinX(), top.getMinX()), y0 = std::max(r.getMinY(), top.getMinY());
+        float x1 = std::min(r.getMaxX(), top.getMaxX()), y1 = std::min(r.getMaxY(), top.getMaxY());
+        r = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    scissors_.push_back(r);
+    if (ready_) applyScissor();
+}
+
+void Renderer::popScissor() {
+    if (scissors_.empty()) return;
+    flush();
+    scissors_.pop_back();
+    if (ready_) applyScissor();
+}
+
+void Renderer::pushTarget(unsigned framebuffer, int width, int height) {
+    flush();
+    targets_.push_back({framebuffer, width, height, {}});
+    std::swap(targets_.back().scissors, scissors_);
+    if (!ready_) return;
+    applyTarget();
+    applyScissor();
+}
+
+void Renderer::popTarget() {
+    if (targets_.empty()) return;
+    flush();
+    std::swap(targets_.back().scissors, scissors_);
+    targets_.pop_back();
+    if (!ready_) return;
+    applyTarget();
+    applyScissor();
+}
+
+void Renderer::clear(const Color4F& color) {
+    if (!ready_) return;
+    flush();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    bool scissor = !scissors_.empty();
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(colorMask_[0], colorMask_[1], colorMask_[2], colorMask_[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+#include "engine/render/Surface.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+std::unique_ptr<Surface> Surface::create(const Options& options) {
+    if (options.width <= 0 || options.height <= 0) {
+        ENGINE_ERROR("Surface: a %dx%d surface is refused", options.width, options.height);
+        return nullptr;
+    }
+    if (options.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    } else {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    }
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ENGINE_ERROR("Surface: SDL video does not start: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable && !options.headless) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.headless) flags |= SDL_WINDOW_HIDDEN;
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!window) {
+        ENGINE_ERROR("Surface: no window: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        ENGINE_ERROR("Surface: no OpenGL ES 2 context: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
+    std::unique_ptr<Surface> surface(new Surface());
+    surface->window_ = window;
+    surface->context_ = context;
+    surface->headless_ = options.headless;
+    surface->updateSize();
+    noteGLContextCreated();
+    logMessage(LogLevel::Info, "engine", "Surface: %dx%d %s, %s", surface->width_, surface->height_,
+               options.headless ? "headless" : "window",
+               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return surface;
+}
+
+Surface::~Surface() {
+    noteGLContextDestroyed();
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Surface::updateSize() {
+    SDL_GL_GetDrawableSize(window_, &width_, &height_);
+    if (width_ <= 0 || height_ <= 0) SDL_GetWindowSize(window_, &width_, &height_);
+}
+
+void Surface::makeCurrent() {
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
+
+void Surface::swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+Image* readFramebuffer(int x, int y, int width, int height) {
+    if (glContextGeneration() == 0 || width <= 0 || height <= 0) return nullptr;
+    Image* image = Image::createBlank(width, height);
+    if (!image) return nullptr;
+    std::vector<uint8_t> rows(std::size_t(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL's first row is the bottom one.
+    std::size_t stride = std::size_t(width) * 4;
+    for (int r = 0; r < height; ++r)
+        std::memcpy(image->getData() + std::size_t(r) * stride,
+                    rows.data() + std::size_t(height - 1 - r) * stride, stride);
+    return image;
+}
+
+Image* Surface::readPixels() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return readFramebuffer(0, 0, width_, height_);
+}
+
+bool Surface::saveScreenshot(const std::string& path) const {
+    Image* image = readPixels();
+    if (!image) return false;
+    // The surface's alpha is not part of what the player sees.
+    for (std::size_t i = 3; i < image->getDataLen(); i += 4) image->getData()[i] = 255;
+    return image->saveToFile(path, Image::formatForPath(path));
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+// TrueType labels: UTF-8 text, colour, anchor, and the fallback font.
+#include "RenderFixture.h"
+#include "engine/core/Log.h"
+#include "engine/render/Label.h"
+#include "engine/render/Texture.h"
+
+using namespace engine;
+
+namespace {
+
+class Labels : public render_test::RenderTest {};
+
+TEST_F(Labels, DrawsUtf8TextInItsColourAtItsAnchor) {
+    setLogEcho(false);
+    auto* label = Label::createWithTTF("Popcorn é ü 🍿", "Arial_Rounded_MT_Bold.ttf", 40);
+    setLogEcho(true);
+    ASSERT_TRUE(label->getTexture());
+    EXPECT_GT(label->getContentSize().width, 150);
+    EXPECT_GT(label->getContentSize().height, 30);
+    label->setTextColor({255, 0, 0, 255});
+    label->setAnchorPoint({0, 0.5f});
+    label->setPosition(100, 500);
+    scene->addChild(label);
+    auto img = frame();
+    int red = 0, other = 0;
+    for (int y = 470; y < 530; ++y)
+        for (int x = 60; x < 700; ++x) {
+            const uint8_t* p = at(img.get(), x, y);
+            bool inside = x >= 100 && x < 100 + int(label->getContentSize().width);
+            if (p[0] > 128 && p[1] < 40) (inside ? red : other)++;
+        }
+    EXPECT_GT(red, 200);
+    EXPECT_EQ(other, 0);
+    float w = label->getContentSize().width;
+    label->setString("Pop");
+    EXPECT_LT(label->getContentSize().width, w);
+    label->setString("");
+    frame();
+}
+
+TEST_F(Labels, MissingFontFallsBackWithOneLogLine) {
+    std::vector<std::string> lines;
+    setLogEcho(false);
+    setLogSink([&](LogLevel, std::string_view, std::string_view m) { lines.emplace_back(m); });
+    auto* a = Label::createWithTTF("one", "no_such_font_here.ttf", 18);
+    auto* b = Label::createWithTTF("two", "no_such_font_here.ttf", 18);
+    setLogSink(nullptr);
+    setLogEcho(true);
+    EXPECT_FALSE(a->usesRequestedFont());
+    EXPECT_TRUE(a->getTexture() && b->getTexture());
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Sprites on the headless surface: transforms, anchors, z order, opacity, batching.
+#include "RenderFixture.h"
+#include "engine/core/Sprite.h"
+#include "engine/render/Texture.h"
+
+using namespace engine;
+using render_test::near;
+
+namespace {
+
+Sprite* solidSprite(int w, int h, Color4B color) {
+    return Sprite::createWithTexture(Texture::createSolid(w, h, color));
+}
+
+class SpriteDraw : public render_test::RenderTest {};
+
+TEST_F(SpriteDraw, PositionAnchorScaleAndClockwiseRotation) {
+    auto* bg = LayerColor::create({0, 0, 255, 255});
+    scene->addChild(bg);
+    // 100x40 red, anchored at its centre at (200, 300).
+    auto* centred = solidSprite(100, 40, {255, 0, 0, 255});
+    centred->setPosition(200, 300);
+    scene->addChild(centred);
+    // Anchor (0, 0): the bottom-left corner sits at the position.
+    auto* corner = solidSprite(50, 50, {0, 255, 0, 255});
+    corner->setAnchorPoint({0, 0});
+    corner->setPosition(500, 100);
+    scene->addChild(corner);
+    // 100x20 rotated 90 degrees clockwise and scaled 2: it stands 40 wide and 200 high.
+    auto* turned = solidSprite(100, 20, {255, 255, 0, 255});
+    turned->setPosition(400, 700);
+    turned->setRotation(90);
+    turned->setScale(2);
+    scene->addChild(turned);
+    // Rotated 45 degrees clockwise with the right end marked white: the mark lands below
+    // and to the right of the centre.
+    auto* arm = solidSprite(100, 10, {255, 0, 255, 255});
+    auto* tip = solidSprite(10, 10, {255, 255, 255, 255});
+    tip->setPosition(95, 5);
+    arm->addChild(tip);
+    arm->setPosition(600, 600);
+    arm->setRotation(45);
+    scene->addChild(arm);
+
+    auto img = frame();
+    EXPECT_TRUE(near(at(img.get(), 200, 300), 255, 0, 0));
+    EXPECT_TRUE(near(at(img.get(), 152, 282), 255, 0, 0));
+    EXPECT_TRUE(near(at(img.get(), 147, 300), 0, 0, 255));
+    EXPECT_TRUE(near(at(img.get(), 200, 323), 0, 0, 255));
+    EXPECT_TRUE(near(at(img.get(), 502, 102), 0, 255, 0));
+    EXPECT_TRUE(near(at(img.get(), 547, 147), 0, 255, 0));
+    EXPECT_TRUE(near(at(img.get(), 498, 102), 0, 0, 255));
+    EXPECT_TRUE(near(at(img.get(), 400, 795), 255, 255, 0));
+    EXPECT_TRUE(near(at(img.get(), 418, 605), 255, 255, 0));
+    EXPECT_TRUE(near(at(img.get(), 425, 700), 0, 0, 255));
+    float d = 45 / std::sqrt(2.0f);
+    EXPECT_TRUE(near(at(img.get(), int(600 + d), int(600 - d)), 255, 255, 255));
+    EXPECT_TRUE(near(at(img.get(), int(600 - d), int(600 + d)), 255, 0, 255));
+}
+
+TEST_F(SpriteDraw, ZOrderArrivalAndOpacity) {
+    scene->addChild(LayerColor::create({0, 0, 0, 255}), -10);
+    // Same z: the later one is on top; the higher z wins whatever the order.
+    auto* a = solidSprite(100, 100, {255, 0, 0, 255});
+    auto* b = solidSprite(100, 100, {0, 255, 0, 255});
+    auto* c = solidSprite(100, 100, {0, 0, 255, 255});
+    a->setPosition(200, 200);
+    b->setPosition(200, 200);
+    c->setPosition(200, 200);
+    scene->addChild(c, 5);
+    scene->addChild(a, 1);
+    scene->addChild(b, 1);
+    // Negative z children go under their parent's own picture.
+    auto* parent = solidSprite(100, 100, {255, 255, 255, 255});
+    auto* under = solidSprite(200, 200, {255, 0, 0, 255});
+    under->setPosition(50, 50);
+    parent->addChild(under, -1);
+    parent->setPosition(500, 500);
+    scene->addChild(parent);
+    // Half opacity over black gives half the colour; opacity is not inherited.
+    auto* faded = solidSprite(100, 100, {255, 255, 255, 255});
+    faded->setOpacity(128);
+    auto* child = solidSprite(20, 20, {0, 255, 0, 255});
+    child->setPosition(50, 50);
+    faded->addChild(child);
+    faded->setPosition(200, 600);
+    scene->addChild(faded);
+    // Hidden parents hide their subtree.
+    auto* hidden = solidSprite(100, 100, {255, 255, 0, 255});
+    hidden->addChild(solidSprite(100, 100, {255, 255, 0, 255}));
+    hidden->setVisible(false);
+    hidden->setPosition(600, 200);
+    scene->addChild(hidden);
+
+    auto img = frame();
+    EXPECT_TRUE(near(at(img.get(), 200, 200), 0, 0, 255));
+    c->setLocalZOrder(1);  // now after a and b at z 1
+    img = frame();
+    EXPECT_TRUE(near(at(img.get(), 200, 200), 0, 0, 255));
+    c->setLocalZOrder(0);
+    img = frame();
+    EXPECT_TRUE(near(at(img.get(), 200, 200), 0, 255, 0));
+    EXPECT_TRUE(near(at(img.get(), 500, 500), 255, 255, 255));
+    EXPECT_TRUE(near(at(img.get(), 570, 570), 255, 0, 0));
+    EXPECT_TRUE(near(at(img.get(), 170, 570), 128, 128, 128));
+    EXPECT_TRUE(near(at(img.get(), 200, 600), 0, 255, 0));
+    EXPECT_TRUE(near(at(img.get(), 600, 200), 0, 0, 0));
+}
+
+TEST_F(SpriteDraw, GlobalZDrawsAfterEverythingOfLowerGlobalZ) {
+    auto* low = solidSprite(100, 100, {255, 0, 0, 255});
+    low->setPosition(300, 300);
+    low->setGlobalZOrder(1);
+    auto* high = solidSprite(100, 100, {0, 255, 0, 255});
+    high->setPosition(300, 300);
+    scene->addChild(low, 0);
+    scene->addChild(high, 100);
+    auto img = frame();
+    EXPECT_TRUE(near(at(img.get(), 300, 300), 255, 0, 0));
+}
+
+TEST_F(SpriteDraw, SameTextureSpritesShareOneDrawCall) {
+    Texture* shared = Texture::createSolid(8, 8, {255, 255, 255, 255});
+    for (int i = 0; i < 500; ++i) {
+        auto* s = Sprite::createWithTexture(shared);
+        s->setPosition(float(i % 700), float(i % 1000));
+        s->setRotation(float(i));
+        s->setOpacity(uint8_t(i));
+        scene->addChild(s);
+    }
+    frame();
+    EXPECT_EQ(renderer->getFrameStats().drawCalls, 1u);
+    EXPECT_EQ(renderer->getFrameStats().quads, 500u);
+    // Alternating textures break the batch at every change; a blend change does too.
+    Texture* other = Texture::createSolid(8, 8, {255, 0, 0, 255});
+    static_cast<Sprite*>(scene->getChildren()[1])->setTexture(other);
+    static_cast<Sprite*>(scene->getChildren()[3])->setBlendFunc({BlendFunc::SRC_ALPHA, BlendFunc::ONE});
+    frame();
+    EXPECT_EQ(renderer->getFrameStats().drawCalls, 5u);
+}
+
+TEST_F(SpriteDraw, TextureSwapKeepsOrTakesTheContentSize) {
+    auto* s = solidSprite(200, 100, {255, 0, 0, 255});
+    s->setPosition(384, 512);
+    scene->addChild(s);
+    s->setTexture(Texture::createSolid(10, 10, {0, 255, 0, 255}));
+    EXPECT_EQ(s->getContentSize(), Size(200, 100));
+    auto img = frame();
+    EXPECT_TRUE(near(at(img.get(), 290, 470), 0, 255, 0));
+}
+
+TEST_F(SpriteDraw, ScreenshotsAtSeveralSizes) {
+    const int sizes[][2] = {{768, 1024}, {1080, 1920}, {1536, 2048}, {1024, 768}};
+    for (const auto& wh : sizes) {
+        useSize(wh[0], wh[1]);
+        if (IsSkipped()) return;
+        auto* bg = LayerColor::create({20, 40, 60, 255});
+        scene->addChild(bg);
+        auto* s = solidSprite(100, 100, {255, 128, 0, 255});
+        s->setPosition(float(wh[0]) - 50, float(wh[1]) - 50);  // the top-right corner
+        scene->addChild(s);
+        auto img = frame();
+        ASSERT_EQ(img->getWidth(), wh[0]);
+        ASSERT_EQ(img->getHeight(), wh[1]);
+        EXPECT_TRUE(near(img->pixelAt(wh[0] - 10, 10), 255, 128, 0));
+        EXPECT_TRUE(near(img->pixelAt(10, wh[1] - 10), 20, 40, 60));
+        std::string path =
+            render_test::scratchDir("sizes_" + std::to_string(wh[0]) + "x" + std::to_string(wh[1])) +
+            "screen.png";
+        EXPECT_TRUE(surface->saveScreenshot(path));
+        RefPtr<Image> back(Image::createFromFile(path));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->getWidth(), wh[0]);
+    }
+    useSize(768, 1024);
+}
+
+}  // namespace
