@@ -8,10 +8,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ApplicationServices.h"
-#if __has_include("engine/render/Label.h")
 #include "engine/render/Label.h"
-#define POPCORN_HAS_LABELS 1
-#endif
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/storage/FileUtils.h"
@@ -142,13 +139,8 @@ void RingAlert_MoreGame::buildGrid(bool fromMemory) {
 
 void RingAlert_MoreGame::addNameLabels() {
     for (int i = 0; i < int(boxes.size()); ++i) {
-#ifdef POPCORN_HAS_LABELS
         Label* name = Label::createWithTTF(webStrName[i], "Arial_Rounded_MT_Bold.ttf", 18);
         name->setTextColor(Color4B(0, 0, 0, 255));
-#else
-        Node* name = Node::create();
-        name->setName(webStrName[i]);
-#endif
         name->setAnchorPoint(Vec2(0, 0.5f));
         name->setPosition(120, 90);
         boxes[i]->addChild(name);

@@ -4,16 +4,12 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstring>
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
-#include "engine/render/Texture.h"
-#if __has_include("engine/render/Image.h")
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
-#define POPCORN_HAS_IMAGES 1
-#endif
+#include "engine/render/Texture.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/GameConfig.h"
 #include "game/app/AdmobHelper.h"
@@ -257,7 +253,6 @@ bool requestImage(engine::Node* layer, const std::string& url, ImageCompletion c
     return true;
 }
 
-#ifdef POPCORN_HAS_IMAGES
 engine::Texture* decodePicture(const void* data, std::size_t size) {
     int width = 0, height = 0;
     if (engine::Image::peekSize(static_cast<const std::uint8_t*>(data), size, width, height) &&
@@ -290,49 +285,6 @@ bool saveNodePicture(engine::Node* node, float width, float height, const std::s
     if (!saved) ENGINE_LOG("cannot save %s", fileName.c_str());
     return saved;
 }
-#else
-// Until the renderer's decoder is in: a PNG is recognised by its header and stands in as
-// an empty texture of its size, and a saved picture is a PNG header of the right size.
-namespace {
-constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-std::uint32_t be32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-}  // namespace
-
-engine::Texture* decodePicture(const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    if (size < 33 || std::memcmp(bytes, kPngSignature, 8) != 0 || std::memcmp(bytes + 12, "IHDR", 4) != 0) {
-        ENGINE_LOG("picture does not decode: ignored");
-        return nullptr;
-    }
-    std::uint32_t width = be32(bytes + 16), height = be32(bytes + 20);
-    if (width == 0 || height == 0 || width > std::uint32_t(kMaxPictureSide) ||
-        height > std::uint32_t(kMaxPictureSide)) {
-        ENGINE_LOG("picture of %ux%u is refused", width, height);
-        return nullptr;
-    }
-    return engine::Texture::createEmpty(int(width), int(height));
-}
-
-bool saveNodePicture(engine::Node* node, float width, float height, const std::string& fileName) {
-    if (!node || !engine::FileUtils::isValidFileName(fileName) || width < 1 || height < 1) return false;
-    std::vector<std::uint8_t> png(kPngSignature, kPngSignature + 8);
-    auto put32 = [&png](std::uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(std::uint8_t(v >> shift));
-    };
-    put32(13);
-    for (char c : std::string("IHDR")) png.push_back(std::uint8_t(c));
-    put32(std::uint32_t(width));
-    put32(std::uint32_t(height));
-    for (std::uint8_t b : {8, 6, 0, 0, 0}) png.push_back(b);
-    put32(0);
-    put32(0);
-    for (char c : std::string("IEND")) png.push_back(std::uint8_t(c));
-    put32(0);
-    return engine::FileUtils::getInstance().writeWritableFile(fileName, png.data(), png.size());
-}
-#endif
 
 engine::Texture* loadWritablePicture(const std::string& fileName) {
     auto& files = engine::FileUtils::getInstance();
