@@ -286,6 +286,20 @@ TEST_F(PosterTest, AnUnwrittenDocumentIsReadFromTheResponseAndAnOffStoreLinkIsNo
     EXPECT_EQ(hostCalls("showMoreApps"), 0);
 }
 
+TEST_F(PosterTest, AStoredLinkWithMarkupCharactersSurvivesASettingsReload) {
+    const std::string link = "https://store.quenvoy.example/d?id=a<b>&c='d'&e=\"f\"";
+    std::string json = link;
+    json.replace(json.find('"'), 1, "\\\"");
+    json.replace(json.find('"', json.find("\\\"") + 2), 1, "\\\"");
+    serve("banner.json", document(1, picture(700, 960, "p1"), json));
+    RingAlert* poster = openAndShow();
+    EXPECT_EQ(settings().getString("webPosterGameLink1"), link);
+    poster->removeFromParent();
+    engine::SettingsStore::resetInstance();
+    EXPECT_EQ(settings().getString("webPosterGameLink1"), link);
+    EXPECT_EQ(settings().getInt("getPosterTurnIndex"), 1);
+}
+
 TEST_F(PosterTest, CachedPosterShowsTheLastClosedTurnOfflineOrGivesUp) {
     connected = false;
     // Nothing cached: the handshake at once, the layer stays empty.

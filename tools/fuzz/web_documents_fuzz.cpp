@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     webchain::readMoreGameDocument(data, size);
     webchain::readSingleGameDocument(data, size);
     for (int i = 0; i < kWebSlots; ++i)
-        if (webStrIconURL[i].size() > webchain::kMaxUrlBytes || webStrName[i].size() > webchain::kMaxNameBytes)
+        if (webStrIconURL[i].size() > webchain::kMaxUrlBytes ||
+            webStrName[i].size() > webchain::kMaxNameBytes)
             __builtin_trap();
     if (webPosterURL.size() > webchain::kMaxUrlBytes || webPosterGameLink.size() > webchain::kMaxUrlBytes)
         __builtin_trap();
