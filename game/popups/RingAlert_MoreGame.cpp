@@ -140,6 +140,7 @@ void RingAlert_MoreGame::buildGrid(bool fromMemory) {
 void RingAlert_MoreGame::addNameLabels() {
     for (int i = 0; i < int(boxes.size()); ++i) {
         Label* name = Label::createWithTTF(webStrName[i], "Arial_Rounded_MT_Bold.ttf", 18);
+        if (!name) continue;
         name->setTextColor(Color4B{0, 0, 0, 255});
         name->setAnchorPoint(Vec2(0, 0.5f));
         name->setPosition(120, 90);

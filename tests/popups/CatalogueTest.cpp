@@ -37,7 +37,7 @@ class CatalogueTest : public PopupTest {
     }
     RingAlert_MoreGame* open() {
         AlertIndex_MoreGame = 200;
-        RingAlert_MoreGame* catalogue = RingAlert_MoreGame::create();
+        RingAlert_MoreGame* catalogue = keep(RingAlert_MoreGame::create());
         host->addChild(catalogue, 101, 1001);
         return catalogue;
     }

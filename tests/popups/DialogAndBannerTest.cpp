@@ -30,7 +30,7 @@ class DialogTest : public PopupTest {
   protected:
     RingAlertExtra* open(int selector, int z) {
         AlertIndexEx = selector;
-        RingAlertExtra* dialog = RingAlertExtra::create();
+        RingAlertExtra* dialog = keep(RingAlertExtra::create());
         host->addChild(dialog, z);
         frames(1);
         return dialog;

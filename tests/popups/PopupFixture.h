@@ -65,6 +65,7 @@ class PopupTest : public testing_support::GameTest {
     }
 
     void TearDown() override {
+        kept.clear();
         // Requests still in flight must not reach the next test.
         engine::HttpClient::getInstance().shutdown();
         engine::drainMainThreadTasks();
@@ -115,6 +116,14 @@ class PopupTest : public testing_support::GameTest {
     bool fileExists(const std::string& name) const {
         return std::filesystem::exists(data.path() + "/" + name);
     }
+    // Keeps a pop-up alive for the rest of the test, so that it can still be asked whether
+    // it is in the scene after it removed itself.
+    template <class T>
+    T* keep(T* node) {
+        kept.emplace_back(node);
+        return node;
+    }
+    // Only for nodes passed through keep() (or known to be alive).
     bool isInScene(engine::Node* node) const { return node && node->getParent(); }
 
     // A tap at a node's centre, in the world.
@@ -130,6 +139,7 @@ class PopupTest : public testing_support::GameTest {
     engine::Layer* host = nullptr;
     std::mutex logMutex;
     std::vector<std::string> logs;
+    std::vector<engine::RefPtr<engine::Node>> kept;
 };
 
 }  // namespace popup_tests

@@ -32,7 +32,7 @@ class PosterTest : public PopupTest {
     }
     RingAlert* openOnline() {
         AlertIndex = 201;
-        RingAlert* poster = RingAlert::create();
+        RingAlert* poster = keep(RingAlert::create());
         host->addChild(poster, 102, 102);
         return poster;
     }
@@ -214,9 +214,13 @@ TEST_F(PosterTest, DocumentFailuresGiveUpAndPictureFailuresLeaveThePosterHidden)
 
 TEST_F(PosterTest, LateCompletionsDoNotTouchAGonePosterButResetTheSelectorAfterPlay) {
     serve("banner.json", document(1, picture(700, 960, "late"), kLink1));
-    // The document arrives after the poster was removed (Play): nothing is written or read.
-    RingAlert* poster = openOnline();
+    // The document arrives after the poster was removed (Play) and destroyed: nothing is
+    // written or read.
+    AlertIndex = 201;
+    RingAlert* poster = RingAlert::create();
+    host->addChild(poster, 102, 102);
     poster->removeFromParent();
+    poster = nullptr;
     ASSERT_TRUE(awaitCompletions(1));
     frames(1);
     EXPECT_FALSE(fileExists("bannerFile.json"));
@@ -257,7 +261,7 @@ TEST_F(PosterTest, AnExitDialogOverThePosterKeepsWorkingAndThePosterTapWaits) {
     seconds(1.0);
     indexScene = 0;
     AlertIndexEx = 51;
-    RingAlertExtra* dialog = RingAlertExtra::create();
+    RingAlertExtra* dialog = keep(RingAlertExtra::create());
     host->addChild(dialog, 101);
     frames(1);
     tapNode(poster->getPoster());  // the dialog is open: the poster takes no tap
@@ -304,7 +308,7 @@ TEST_F(PosterTest, CachedPosterShowsTheLastClosedTurnOfflineOrGivesUp) {
     connected = false;
     // Nothing cached: the handshake at once, the layer stays empty.
     AlertIndex = 202;
-    RingAlert* poster = RingAlert::create();
+    RingAlert* poster = keep(RingAlert::create());
     host->addChild(poster, 102, 102);
     EXPECT_EQ(RingIndex, 20);
     EXPECT_EQ(AlertIndex, 0);
@@ -319,7 +323,7 @@ TEST_F(PosterTest, CachedPosterShowsTheLastClosedTurnOfflineOrGivesUp) {
     settings().setInt("getPosterTurnIndex", 4);
     RingIndex = 0;
     AlertIndex = 202;
-    poster = RingAlert::create();
+    poster = keep(RingAlert::create());
     host->addChild(poster, 102, 102);
     ASSERT_NE(poster->getPoster(), nullptr);
     EXPECT_TRUE(poster->getPoster()->isVisible());
@@ -343,7 +347,7 @@ TEST_F(PosterTest, CachedPosterShowsTheLastClosedTurnOfflineOrGivesUp) {
     std::filesystem::remove(data.file("webPoster3.png"));
     RingIndex = 0;
     AlertIndex = 202;
-    poster = RingAlert::create();
+    poster = keep(RingAlert::create());
     host->addChild(poster, 102, 102);
     EXPECT_EQ(RingIndex, 20);
     EXPECT_EQ(AlertIndex, 0);
