@@ -43,6 +43,10 @@ void pressPulse(Node* button, float k, float t, float minScale, std::function<vo
     button->runAction(Sequence::create(steps));
 }
 
+void registerListener(EventListener* listener, Node* layer) {
+    Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer);
+}
+
 void TouchStatus(EventListener* listener, Menu* menu, bool on) {
     if (listener) listener->setEnabled(on);
     if (menu) menu->setEnabled(on);

@@ -8,6 +8,7 @@
 #include "engine/core/EventListener.h"
 #include "engine/core/Node.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/Touch.h"
 #include "engine/ui/Menu.h"
 
 namespace frame {
@@ -33,6 +34,36 @@ void playButtonSound();
 // Scale to k·minScale over t seconds and back to minScale over t seconds, then `then`.
 void pressPulse(engine::Node* button, float k, float t, float minScale, std::function<void()> then = {});
 
+void registerListener(engine::EventListener* listener, engine::Node* layer);
+
+// Registers an all-at-once touch listener for `layer` at scene-graph priority, bound to the
+// layer's onTouchesBegan, onTouchesMoved and onTouchesEnded.
+template <class Screen>
+engine::EventListenerTouchAllAtOnce* addTouchListener(Screen* layer) {
+    auto* listener = engine::EventListenerTouchAllAtOnce::create();
+    listener->onTouchesBegan = [layer](const std::vector<engine::Touch*>& t, engine::Event* e) {
+        layer->onTouchesBegan(t, e);
+    };
+    listener->onTouchesMoved = [layer](const std::vector<engine::Touch*>& t, engine::Event* e) {
+        layer->onTouchesMoved(t, e);
+    };
+    listener->onTouchesEnded = [layer](const std::vector<engine::Touch*>& t, engine::Event* e) {
+        layer->onTouchesEnded(t, e);
+    };
+    registerListener(listener, layer);
+    return listener;
+}
+// Registers a key listener for `layer` whose key-released callback is the layer's
+// onKeyReleased.
+template <class Screen>
+engine::EventListenerKeyboard* addKeyListener(Screen* layer) {
+    auto* listener = engine::EventListenerKeyboard::create();
+    listener->onKeyReleased = [layer](engine::KeyCode key, engine::Event* e) {
+        layer->onKeyReleased(key, e);
+    };
+    registerListener(listener, layer);
+    return listener;
+}
 // The input gate: the layer's touch listener and its menu on or off together.
 void TouchStatus(engine::EventListener* listener, engine::Menu* menu, bool on);
 // The close handshake: true (and RingIndex back to 0) when a pop-up has just closed.
