@@ -130,11 +130,15 @@ TEST_F(DialogTest, InGameFormRatesClosesAndLeavesForTheLevelScreen) {
     tapButton(dialog, "BT_not_now.png");
     EXPECT_EQ(dialog->getPosition().x, 50000);
     EXPECT_EQ(AlertIndexEx, 0);
-    seconds(0.3);
+    // The level screen fades in at once (its own check takes the handshake); the dialog,
+    // out of sight, goes 0.25 s later.
+    seconds(0.2);
+    EXPECT_TRUE(isInScene(dialog));
+    seconds(0.1);
     EXPECT_FALSE(isInScene(dialog));
-    EXPECT_EQ(RingIndex, 20);
     seconds(0.5);
     EXPECT_NE(director().getRunningScene(), scene);
+    EXPECT_STREQ(director().getRunningScene()->getChildren().front()->getDescription(), "LevelSelect");
 }
 
 class BannerTest : public PopupTest {
