@@ -1,7 +1,8 @@
 // Frame time for N moving, turning, scaling, alpha-blended sprites, drawn by our renderer
 // and, side by side on the same headless software GL, by SDL2's own GLES 2 renderer
 // (SDL_Renderer with its batching). Each frame ends with glFinish so the rasteriser's work
-// is counted. Counters: draw calls per frame (ours).
+// is counted. Every renderer samples with bilinear filtering. Counters: draw calls per
+// frame (ours).
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -80,6 +81,8 @@ Gl& gl() {
                                                                     SDL_PIXELFORMAT_RGBA32);
                 g.peerTextures[t] = SDL_CreateTextureFromSurface(g.peer, s);
                 SDL_SetTextureBlendMode(g.peerTextures[t], SDL_BLENDMODE_BLEND);
+                // Bilinear filtering, as the engine samples its textures.
+                SDL_SetTextureScaleMode(g.peerTextures[t], SDL_ScaleModeLinear);
                 SDL_FreeSurface(s);
             }
         }

@@ -5,7 +5,7 @@ packages=(
   cmake g++ ninja-build pkg-config clang-format
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
-  libcurl4-openssl-dev rapidjson-dev libpugixml-dev
+  libcurl4-openssl-dev rapidjson-dev libpugixml-dev zlib1g-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   default-jdk-headless python3 openssl libsqlite3-dev
 )

@@ -1,8 +1,6 @@
 // Shows the engine's demo scene in a window, or renders it headless to a screenshot.
 //
 //   render_demo [--headless] [--size WxH] [--frames N] [--screenshot out.png] [--assets DIR]
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -52,12 +50,7 @@ int main(int argc, char** argv) {
     director.runWithScene(demo.scene);
     bool running = true;
     for (int frame = 0; running && (frames < 0 || frame < frames); ++frame) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) running = false;
-            if (e.type == SDL_KEYUP && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-                running = false;
-        }
+        running = surfaceView->pollEvents();
         if (frame == 20) demo.overlayOn();
         demo.setFill(float(frame % 120) / 120.0f * 0.4f + 0.6f);
         director.step(1.0f / 60);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -13,31 +15,52 @@
 namespace engine {
 namespace {
 
-const char* kVertexShader = R"(
+// The vertex shader; with several units it also passes on which unit a quad samples.
+std::string vertexShader(int units) {
+    std::string multi = units > 1 ? "1" : "0";
+    return "#define MULTI " + multi + R"(
 attribute vec2 a_position;
 attribute vec4 a_color;
 attribute vec2 a_texCoord;
 uniform vec2 u_scale;
 varying vec4 v_color;
 varying vec2 v_texCoord;
+#if MULTI
+attribute float a_unit;
+varying float v_unit;
+#endif
 void main() {
     gl_Position = vec4(a_position * u_scale - vec2(1.0, 1.0), 0.0, 1.0);
     v_color = a_color;
     v_texCoord = a_texCoord;
+#if MULTI
+    v_unit = a_unit;
+#endif
 }
 )";
-
-const char* kFragmentShader = R"(
-precision mediump float;
-uniform sampler2D u_texture;
-varying vec4 v_color;
-varying vec2 v_texCoord;
-void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
 }
-)";
 
-enum Attribute : GLuint { kPosition = 0, kColor = 1, kTexCoord = 2 };
+// One draw call samples up to kUnits textures: each quad says which unit holds its own.
+std::string fragmentShader(int units) {
+    std::string src = "precision mediump float;\n";
+    if (units == 1)
+        return src +
+               "uniform sampler2D u_texture0;\nvarying vec4 v_color;\nvarying vec2 v_texCoord;\n"
+               "void main() {\n    gl_FragColor = texture2D(u_texture0, v_texCoord) * v_color;\n}\n";
+    for (int i = 0; i < units; ++i) src += "uniform sampler2D u_texture" + std::to_string(i) + ";\n";
+    src +=
+        "varying vec4 v_color;\nvarying vec2 v_texCoord;\nvarying float v_unit;\nvoid main() {\n"
+        "    vec4 c;\n";
+    for (int i = 0; i < units; ++i) {
+        src += i == 0 ? "    if" : "    else if";
+        src += " (v_unit < " + std::to_string(i) + ".5) c = texture2D(u_texture" + std::to_string(i) +
+               ", v_texCoord);\n";
+    }
+    src += "    else c = vec4(0.0);\n    gl_FragColor = c * v_color;\n}\n";
+    return src;
+}
+
+enum Attribute : GLuint { kPosition = 0, kColor = 1, kTexCoord = 2, kUnit = 3 };
 
 GLuint compile(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
@@ -67,7 +90,7 @@ Renderer::~Renderer() {
     if (ready_ && glContextGeneration() != 0) {
         glDeleteBuffers(1, &vbo_);
         glDeleteBuffers(1, &ibo_);
-        glDeleteProgram(program_);
+        for (Program& p : programs_) glDeleteProgram(p.id);
     }
     if (white_) white_->release();
 }
@@ -76,31 +99,48 @@ Renderer* Renderer::current() {
     return Director::exists() ? Director::instance().getRenderer() : nullptr;
 }
 
+bool Renderer::buildProgram(Program& program, int units) {
+    std::string vertex = vertexShader(units);
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex.c_str());
+    std::string fragment = fragmentShader(units);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment.c_str());
+    if (!vs || !fs) return false;
+    GLuint id = glCreateProgram();
+    glAttachShader(id, vs);
+    glAttachShader(id, fs);
+    glBindAttribLocation(id, kPosition, "a_position");
+    glBindAttribLocation(id, kColor, "a_color");
+    glBindAttribLocation(id, kTexCoord, "a_texCoord");
+    glBindAttribLocation(id, kUnit, "a_unit");
+    glLinkProgram(id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        ENGINE_ERROR("Renderer: shader program does not link");
+        glDeleteProgram(id);
+        return false;
+    }
+    program.id = id;
+    program.units = units;
+    program.uScale = glGetUniformLocation(id, "u_scale");
+    glUseProgram(id);
+    for (int i = 0; i < units; ++i)
+        glUniform1i(glGetUniformLocation(id, ("u_texture" + std::to_string(i)).c_str()), i);
+    return true;
+}
+
 bool Renderer::init(int surfaceWidth, int surfaceHeight) {
     if (glContextGeneration() == 0) {
         ENGINE_ERROR("Renderer: no GL context");
         return false;
     }
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) return false;
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glBindAttribLocation(program_, kPosition, "a_position");
-    glBindAttribLocation(program_, kColor, "a_color");
-    glBindAttribLocation(program_, kTexCoord, "a_texCoord");
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        ENGINE_ERROR("Renderer: shader program does not link");
-        return false;
-    }
-    uScale_ = glGetUniformLocation(program_, "u_scale");
-    uTexture_ = glGetUniformLocation(program_, "u_texture");
+    GLint maxUnits = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &maxUnits);
+    units_ = std::clamp(int(maxUnits), 1, int(kMaxUnits));
+    // A one-texture program for runs of a single texture, and one that picks among several.
+    if (!buildProgram(programs_[0], 1) || !buildProgram(programs_[1], units_)) return false;
 
     std::vector<uint16_t> indices(kMaxQuads * 6);
     for (std::size_t q = 0; q < kMaxQuads; ++q) {
@@ -138,7 +178,6 @@ void Renderer::beginFrame() {
     if (!ready_) return;
     vertices_.clear();
     commands_.clear();
-    boundTexture_ = 0xFFFFFFFFu;
     targets_.clear();
     scissors_.clear();
     setColorMask(true, true, true, true);
@@ -158,9 +197,11 @@ void Renderer::applyTarget() {
     int h = targets_.empty() ? surfaceH_ : targets_.back().height;
     glBindFramebuffer(GL_FRAMEBUFFER, fb);
     glViewport(0, 0, w, h);
-    glUseProgram(program_);
-    glUniform2f(uScale_, w > 0 ? 2.0f / float(w) : 0, h > 0 ? 2.0f / float(h) : 0);
-    glUniform1i(uTexture_, 0);
+    for (Program& p : programs_) {
+        glUseProgram(p.id);
+        glUniform2f(p.uScale, w > 0 ? 2.0f / float(w) : 0, h > 0 ? 2.0f / float(h) : 0);
+    }
+    usedProgram_ = programs_[1].id;
 }
 
 void Renderer::applyScissor() {
@@ -189,10 +230,41 @@ void Renderer::drawQuad(Texture* texture, const QuadVertex quad[4], const BlendF
     if (!ready_) return;
     if (vertices_.size() >= kMaxQuads * 4) flush();
     unsigned name = (texture ? texture : white_)->getName();
-    if (commands_.empty() || commands_.back().texture != name || !(commands_.back().blend == blend))
-        commands_.push_back({name, blend, vertices_.size() / 4, 0});
+    // The quad joins the current run when the blend matches and its texture is, or can be
+    // put, on one of the run's units.
+    int unit = -1;
+    if (!commands_.empty() && commands_.back().blend == blend) {
+        Command& c = commands_.back();
+        if (c.textures[lastUnit_] == name) {
+            unit = lastUnit_;
+        } else {
+            for (int i = 0; i < c.units && unit < 0; ++i)
+                if (c.textures[i] == name) unit = i;
+            if (unit < 0 && c.units < units_) {
+                unit = c.units++;
+                c.textures[unit] = name;
+            }
+        }
+    }
+    if (unit < 0) {
+        Command c{};
+        c.textures[0] = name;
+        c.units = 1;
+        c.blend = blend;
+        c.firstQuad = vertices_.size() / 4;
+        commands_.push_back(c);
+        unit = 0;
+    }
+    lastUnit_ = unit;
     ++commands_.back().quads;
-    vertices_.insert(vertices_.end(), quad, quad + 4);
+    std::size_t at = vertices_.size();
+    vertices_.resize(at + 4);
+    GpuVertex* out = &vertices_[at];
+    uint8_t u = uint8_t(unit);
+    for (int i = 0; i < 4; ++i) {
+        const QuadVertex& q = quad[i];
+        out[i] = {q.x, q.y, q.r, q.g, q.b, q.a, q.u, q.v, u, {0, 0, 0}};
+    }
 }
 
 void Renderer::drawSolidRect(const AffineTransform& t, const Rect& rect, const Color4B& color,
@@ -225,25 +297,35 @@ void Renderer::flush() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     // Orphan the buffer (only the size needed) so the driver need not wait for the last draw.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(QuadVertex)), vertices_.data(),
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(GpuVertex)), vertices_.data(),
                  GL_STREAM_DRAW);
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kColor);
     glEnableVertexAttribArray(kTexCoord);
-    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
-    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, r)));
-    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
-    glActiveTexture(GL_TEXTURE0);
-    boundTexture_ = 0xFFFFFFFFu;  // uploads since the last flush bound their own textures
+    glEnableVertexAttribArray(kUnit);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                          reinterpret_cast<const void*>(offsetof(GpuVertex, x)));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
+                          reinterpret_cast<const void*>(offsetof(GpuVertex, r)));
+    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                          reinterpret_cast<const void*>(offsetof(GpuVertex, u)));
+    glVertexAttribPointer(kUnit, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(GpuVertex),
+                          reinterpret_cast<const void*>(offsetof(GpuVertex, unit)));
+    // Uploads since the last flush bound their own textures.
+    std::fill(std::begin(bound_), std::end(bound_), 0xFFFFFFFFu);
     for (const Command& c : commands_) {
-        if (c.texture != boundTexture_) {
-            glBindTexture(GL_TEXTURE_2D, c.texture);
-            boundTexture_ = c.texture;
+        for (int i = 0; i < c.units; ++i) {
+            if (c.textures[i] == bound_[i]) continue;
+            glActiveTexture(GLenum(GL_TEXTURE0 + i));
+            glBindTexture(GL_TEXTURE_2D, c.textures[i]);
+            bound_[i] = c.textures[i];
         }
         applyBlend(c.blend);
+        GLuint program = programs_[c.units > 1 ? 1 : 0].id;
+        if (program != usedProgram_) {
+            glUseProgram(program);
+            usedProgram_ = program;
+        }
         glDrawElements(GL_TRIANGLES, GLsizei(c.quads * 6), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(c.firstQuad * 6 * sizeof(uint16_t)));
         ++frame_.drawCalls;

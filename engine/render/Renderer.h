@@ -11,10 +11,10 @@
 // meaningful alpha.
 //
 // Nodes call drawQuad from their draw functions. Quads are queued with their vertices in
-// one buffer; a flush uploads it once and issues one draw call per run of quads sharing
-// texture and blend function. State changes that GL cannot batch (colour mask, scissor,
-// target) flush what is queued first. Once the buffers have grown to the frame's need, a
-// frame allocates nothing.
+// one buffer; a flush uploads it once and issues one draw call per run of quads sharing a
+// blend function and using at most kMaxUnits textures (each bound to its own unit). State changes that GL
+// cannot batch (colour mask, scissor, target) flush what is queued first. Once the buffers have grown to the
+// frame's need, a frame allocates nothing.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -35,6 +35,8 @@ class Renderer {
   public:
     // Quads per draw call at most (indices are 16-bit).
     static constexpr std::size_t kMaxQuads = 16383;
+    // Textures one draw call can sample (fewer when GL offers fewer units).
+    static constexpr int kMaxUnits = 8;
 
     Renderer();
     virtual ~Renderer();
@@ -109,20 +111,35 @@ class Renderer {
     bool ready_ = false;
     int surfaceW_ = 0, surfaceH_ = 0;
     Color4F clearColor_{0, 0, 0, 1};
-    unsigned program_ = 0;
+    struct Program {
+        unsigned id = 0;
+        int units = 1;
+        int uScale = -1;
+    };
+    bool buildProgram(Program& program, int units);
+    Program programs_[2];
+    unsigned usedProgram_ = 0;
     unsigned vbo_ = 0, ibo_ = 0;
-    int uScale_ = -1, uTexture_ = -1;
     // Quads queued since the last flush, and the draw calls they make: a run of quads with
-    // one texture and blend function each.
-    std::vector<QuadVertex> vertices_;
+    // one blend function and at most kMaxUnits textures, each quad naming its unit.
+    struct GpuVertex {
+        float x, y;
+        uint8_t r, g, b, a;
+        float u, v;
+        uint8_t unit, pad[3];
+    };
+    std::vector<GpuVertex> vertices_;
     struct Command {
-        unsigned texture;  // GL name, taken when queued
+        unsigned textures[kMaxUnits];  // GL names, taken when queued
+        int units;
         BlendFunc blend;
         std::size_t firstQuad, quads;
     };
     std::vector<Command> commands_;
     Texture* white_ = nullptr;  // retained
-    unsigned boundTexture_ = 0xFFFFFFFFu;
+    int units_ = 1;
+    int lastUnit_ = 0;  // unit of the last quad queued, in the last run
+    unsigned bound_[kMaxUnits] = {};
     BlendFunc appliedBlend_{0xFFFF, 0xFFFF};
     bool colorMask_[4] = {true, true, true, true};
 

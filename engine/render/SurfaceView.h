@@ -14,7 +14,7 @@ namespace engine {
 
 class SurfaceView : public GLView {
   public:
-    // Null (with a log line) when no surface or renderer can be had. A width or height of
+    // Autoreleased; null (with a log line) when no surface or renderer can be had. A width or height of
     // 0 picks a portrait size that fits the screen (768x1024 headless).
     static SurfaceView* create(const Surface::Options& options);
     ~SurfaceView() override;
@@ -22,6 +22,12 @@ class SurfaceView : public GLView {
     Size getFrameSize() const override;
     const std::string& getTitle() const override { return title_; }
     void swapBuffers() override;
+
+    // Reads the window's events and queues them with the director's event dispatcher: the
+    // first mouse button is one finger (id 0), SDL touch events are real fingers (ids from
+    // 1), Escape is the escape key and Backspace or the system back key the back key.
+    // False once the window was asked to close.
+    bool pollEvents();
 
     Surface& getSurface() { return *surface_; }
     Renderer& getRenderer() { return *renderer_; }
@@ -32,6 +38,7 @@ class SurfaceView : public GLView {
     std::string title_;
     std::unique_ptr<Surface> surface_;
     std::unique_ptr<Renderer> renderer_;
+    bool mouseDown_ = false;
 };
 
 // From now on GLView::create opens a SurfaceView with these options (the title comes from

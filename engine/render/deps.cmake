@@ -5,3 +5,16 @@ pkg_check_modules(RENDER_DEPS REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf 
 target_link_libraries(engine PUBLIC PkgConfig::RENDER_DEPS)
 # The placeholder pictures, sounds and particle descriptions are drawn at build time.
 include(${CMAKE_SOURCE_DIR}/tools/placeholders/placeholders.cmake)
+
+# The sprite benchmark's SFML peer links SFML when it is installed.
+function(popcorn_link_sfml_bench)
+  if(TARGET sfml_sprite_bench)
+    find_package(SFML 2.5 COMPONENTS graphics window system QUIET)
+    find_package(OpenGL QUIET)
+    if(SFML_FOUND AND OPENGL_FOUND)
+      target_compile_definitions(sfml_sprite_bench PRIVATE POPCORN_HAVE_SFML=1)
+      target_link_libraries(sfml_sprite_bench PRIVATE sfml-graphics sfml-window sfml-system OpenGL::GL)
+    endif()
+  endif()
+endfunction()
+cmake_language(DEFER CALL popcorn_link_sfml_bench)

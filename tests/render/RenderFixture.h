@@ -20,6 +20,8 @@ namespace render_test {
 engine::Surface* surfaceOfSize(int width, int height);
 engine::Renderer* rendererFor(engine::Surface* surface);
 void releaseSurface();
+// Holds Mesa's driver loaded for the rest of the run (call once a surface exists).
+void pinLoadedDrivers();
 // A fresh empty directory under the build tree, of the running test.
 std::string scratchDir(const std::string& name);
 

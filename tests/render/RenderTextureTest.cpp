@@ -119,6 +119,29 @@ TEST_F(MaskOverlay, HoleCutsAlphaOnlyAndShowsTheLiveScene) {
     EXPECT_TRUE(near(at(img.get(), 50, 50), 0, 0, 200));
 }
 
+TEST_F(MaskOverlay, PhotographOfTheSceneContainsTheOverlayWithItsHole) {
+    frame();
+    overlayOn();
+    bowl->setLocalZOrder(1);
+    bowl->setColor({0, 255, 0});
+    std::string dir = render_test::scratchDir("photo");
+    setWritableDirectory(dir);
+    Size vs = director().getVisibleSize();
+    auto* photo = RenderTexture::create(vs.width, vs.height);
+    photo->begin();
+    photo->visitNode(scene);
+    photo->end();
+    ASSERT_TRUE(photo->saveToFile("RenderedImage.jpg", Image::Format::JPEG));
+    RefPtr<Image> jpg(Image::createFromFile(dir + "RenderedImage.jpg"));
+    ASSERT_TRUE(jpg);
+    EXPECT_TRUE(near(at(jpg.get(), 384, 500), 0, 255, 0, 16)) << "the live bowl through the hole";
+    EXPECT_TRUE(near(at(jpg.get(), 384 + 120, 500), 200, 0, 0, 16)) << "the snapshot around it";
+    // The screen is drawn as before once the photograph is done.
+    auto img = frame();
+    EXPECT_TRUE(near(at(img.get(), 384, 500), 0, 255, 0));
+    EXPECT_EQ(img->getWidth(), 768);
+}
+
 TEST_F(MaskOverlay, TruncatedSizeIsCentredOnTheScreen) {
     auto* rt = RenderTexture::create(767.6f, 1023.9f);
     ASSERT_TRUE(rt);

@@ -1,6 +1,8 @@
 // End to end on the headless surface: the demo scene with pictures from the placeholder
 // set, a label, particles, a part-filled bar and a mask hole; fades; the placeholder set
 // itself.
+#include <SDL.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,6 +10,7 @@
 #include "RenderFixture.h"
 #include "apps/render_demo/DemoScene.h"
 #include "engine/render/AssetPaths.h"
+#include "engine/render/SurfaceView.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 
@@ -165,6 +168,59 @@ TEST(PlaceholderSet, BurstDescriptionsEndByThemselves) {
     for (const char* name : {"sw_salt_d1.plist", "pourCorn.plist"})
         EXPECT_LT(ParticleSystem::create(name)->getDuration(), 0) << name;
     AutoreleasePool::instance().drain();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SurfaceViewInput, MouseFingersAndKeysBecomeEngineInput) {
+    Director::reset();
+    Surface::Options o;
+    o.headless = true;
+    o.width = 400;
+    o.height = 300;
+    RefPtr<SurfaceView> view(SurfaceView::create(o));
+    if (!view) GTEST_SKIP() << "no EGL/OpenGL ES 2 context can be had on this machine";
+    render_test::pinLoadedDrivers();
+    auto& input = Director::instance().getEventDispatcher();
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;
+    e.button.y = 20;
+    push(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 30;
+    e.motion.y = 40;
+    push(e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    push(e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;  // not a finger
+    push(e);
+    e = {};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 3;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.5f;
+    push(e);
+    e = {};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = SDLK_BACKSPACE;
+    push(e);
+    EXPECT_TRUE(view->pollEvents());
+    EXPECT_EQ(input.queuedEventCount(), 5u);
+    e = {};
+    e.type = SDL_QUIT;
+    push(e);
+    EXPECT_FALSE(view->pollEvents());
+    view.reset();
+    Director::reset();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "RenderFixture.h"
 #include "engine/core/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/ScrollView.h"
 
 using namespace engine;
 using render_test::near;
@@ -14,6 +15,8 @@ Sprite* solidSprite(int w, int h, Color4B color) {
 
 class SpriteDraw : public render_test::RenderTest {};
 
+// The sprites below each have their own texture, drawn in one call on several texture
+// units, so the colours also show that each quad samples its own unit.
 TEST_F(SpriteDraw, PositionAnchorScaleAndClockwiseRotation) {
     auto* bg = LayerColor::create({0, 0, 255, 255});
     scene->addChild(bg);
@@ -131,12 +134,25 @@ TEST_F(SpriteDraw, SameTextureSpritesShareOneDrawCall) {
     frame();
     EXPECT_EQ(renderer->getFrameStats().drawCalls, 1u);
     EXPECT_EQ(renderer->getFrameStats().quads, 500u);
-    // Alternating textures break the batch at every change; a blend change does too.
+    // A second texture rides along on another unit; a blend change starts a new call.
     Texture* other = Texture::createSolid(8, 8, {255, 0, 0, 255});
     static_cast<Sprite*>(scene->getChildren()[1])->setTexture(other);
     static_cast<Sprite*>(scene->getChildren()[3])->setBlendFunc({BlendFunc::SRC_ALPHA, BlendFunc::ONE});
     frame();
-    EXPECT_EQ(renderer->getFrameStats().drawCalls, 5u);
+    EXPECT_EQ(renderer->getFrameStats().drawCalls, 3u);
+    // Sprites cycling through more textures than one call can hold need one call per group.
+    std::vector<Texture*> many;
+    for (int t = 0; t < 2 * Renderer::kMaxUnits; ++t)
+        many.push_back(Texture::createSolid(4, 4, {uint8_t(t), 0, 0, 255}));
+    for (std::size_t i = 0; i < scene->getChildren().size(); ++i) {
+        auto* s = static_cast<Sprite*>(scene->getChildren()[i]);
+        s->setBlendFunc(BlendFunc{});
+        s->setTexture(many[i % many.size()]);
+    }
+    frame();
+    EXPECT_GT(renderer->getFrameStats().drawCalls, 1u);
+    EXPECT_LE(renderer->getFrameStats().drawCalls, 500u / Renderer::kMaxUnits + 2);
+    EXPECT_EQ(renderer->getFrameStats().quads, 500u);
 }
 
 TEST_F(SpriteDraw, TextureSwapKeepsOrTakesTheContentSize) {
@@ -173,6 +189,48 @@ TEST_F(SpriteDraw, ScreenshotsAtSeveralSizes) {
         EXPECT_EQ(back->getWidth(), wh[0]);
     }
     useSize(768, 1024);
+}
+
+}  // namespace
+
+namespace {
+
+// A scroll view clips what its container holds to its own rectangle, nested views to the
+// intersection, and nothing outside stays clipped after it.
+TEST_F(SpriteDraw, ScrollViewsClipTheirContent) {
+    scene->addChild(LayerColor::create({0, 0, 0, 255}), -1);
+    auto* view = engine::ui::ScrollView::create();
+    view->setContentSize({200, 100});
+    view->setInnerContainerSize({600, 100});
+    view->setPosition(100, 100);
+    auto* wide = solidSprite(600, 100, {255, 0, 0, 255});
+    wide->setAnchorPoint({0, 0});
+    view->getInnerContainer()->addChild(wide);
+    scene->addChild(view);
+    auto* after = solidSprite(50, 50, {0, 255, 0, 255});
+    after->setPosition(500, 500);
+    scene->addChild(after, 5);
+    auto img = frame();
+    EXPECT_TRUE(near(at(img.get(), 150, 150), 255, 0, 0));
+    EXPECT_TRUE(near(at(img.get(), 290, 150), 255, 0, 0));
+    EXPECT_TRUE(near(at(img.get(), 320, 150), 0, 0, 0)) << "clipped at the view's right edge";
+    EXPECT_TRUE(near(at(img.get(), 500, 500), 0, 255, 0)) << "nothing after the view is clipped";
+    // Two pushes clip to the intersection; popping restores the outer one.
+    renderer->beginFrame();
+    renderer->pushScissor(Rect(0, 0, 300, 300));
+    renderer->pushScissor(Rect(200, 200, 300, 300));
+    renderer->drawSolidRect(AffineTransform::identity(), Rect(0, 0, 768, 1024), {255, 255, 255, 255});
+    renderer->popScissor();
+    renderer->drawSolidRect(AffineTransform::identity(), Rect(0, 0, 150, 150), {0, 0, 255, 255});
+    renderer->drawSolidRect(AffineTransform::identity(), Rect(400, 0, 100, 100), {0, 0, 255, 255});
+    renderer->popScissor();
+    renderer->endFrame();
+    img = RefPtr<Image>(surface->readPixels());
+    EXPECT_TRUE(near(at(img.get(), 250, 250), 255, 255, 255));
+    EXPECT_TRUE(near(at(img.get(), 180, 180), 0, 0, 0)) << "outside the inner scissor";
+    EXPECT_TRUE(near(at(img.get(), 100, 100), 0, 0, 255));
+    EXPECT_TRUE(near(at(img.get(), 450, 50), 0, 0, 0)) << "outside the outer scissor";
+    EXPECT_TRUE(near(at(img.get(), 400, 400), 0, 0, 0));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/render/AssetPaths.h"
 #include "engine/render/Image.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/TextureCache.h"
 
 using namespace engine;
@@ -124,6 +125,31 @@ TEST_F(TextureCacheTest, PurgeDropsOnlyTexturesNoLiveNodeHolds) {
     EXPECT_EQ(cache.getTextureForKey("b.png"), nullptr);
     EXPECT_EQ(cache.getTextureForKey("downloaded-icon"), nullptr);
     EXPECT_EQ(held->getTexture(), cache.getTextureForKey("a.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// Logic tests run scenes without GL: a render texture still takes its calls, and a save
+// still leaves a picture where the game expects it.
+TEST_F(TextureCacheTest, RenderTextureWithoutGLSavesAPictureOfItsClearColour) {
+    ASSERT_EQ(director().getRenderer(), nullptr);
+    auto* rt = RenderTexture::create(50, 40);
+    scene->addChild(rt);
+    auto* sprite = Sprite::create("nothing.png");
+    scene->addChild(sprite);
+    rt->clear(0, 0, 0, 1);
+    rt->begin();
+    rt->visitNode(sprite);
+    rt->end();
+    frames(1);
+    ASSERT_TRUE(rt->saveToFile("RenderedImage.jpg"));
+    RefPtr<Image> back(Image::createFromFile(writable + "RenderedImage.jpg"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->getWidth(), 50);
+    EXPECT_EQ(back->getHeight(), 40);
+    EXPECT_LT(back->pixelAt(25, 20)[0], 10);
 }
 
 }  // namespace
