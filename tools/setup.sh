@@ -2,7 +2,7 @@
 # Installs the Debian packages the project builds and runs with, when they are missing.
 set -euo pipefail
 packages=(
-  cmake g++ ninja-build pkg-config clang-format
+  cmake g++ ninja-build pkg-config clang-format clang
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libcurl4-openssl-dev rapidjson-dev libpugixml-dev zlib1g-dev fonts-dejavu-core

@@ -1,6 +1,7 @@
 #include "game/app/Globals.h"
 
 #include "engine/render/Texture.h"
+#include "game/popups/MyAds.h"
 
 int RingIndex = 0;
 int AlertIndex = 0;
@@ -69,6 +70,8 @@ void resetGlobals() {
     CallCount = 16;
     BannerNo = 1;
     AccountNo = 2;
+    AdManage = false;
+    BannerSec = WhichGame = 0;
     webPosterURL.clear();
     webPosterGameLink.clear();
     for (int i = 0; i < kWebSlots; ++i) {

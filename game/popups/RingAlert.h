@@ -1,9 +1,68 @@
 #pragma once
+// The web poster: a full-screen advertisement for one of the maker's games that rises into
+// the middle of a dimmed screen; a tap on it opens the game's store page.
+//
+// AlertIndex 201 (the title screen, online): fetches the poster document, takes the poster
+// of the current turn ("getPosterTurnIndex"), downloads its picture or reuses the saved
+// "webPoster%d.png" when the link has not changed, shows it and saves it; its close
+// advances the turn. AlertIndex 202 (the final screen): shows the saved picture of the
+// last closed poster ("lastPosterWas") without network access. Openers add it at z 102
+// with tag 102; every close or give-up sets RingIndex = 20 and AlertIndex = 0.
+#include <string>
+#include <vector>
+
+#include "engine/core/EventListener.h"
 #include "engine/core/Node.h"
+#include "engine/core/Sprite.h"
+#include "engine/net/HttpClient.h"
+#include "engine/ui/Button.h"
 
 class RingAlert : public engine::Layer {
   public:
     static RingAlert* create();
     bool init() override;
     const char* getDescription() const override { return "RingAlert"; }
+
+    // The web chain.
+    void writeFileFromRequest(const engine::HttpResponse& response, const std::string& fileName);
+    void loadDataWithRapidJson(const engine::HttpResponse& response);
+    void getProfilePictureFromServer(const char* url);
+    static void onBannerResponse(engine::Node* layer, const engine::HttpResponse& response);
+    static void onPosterImageResponse(engine::Node* layer, engine::Texture* texture);
+
+    // Saves the shown poster as the file of the turn it was read for.
+    void generatePosterImage();
+    void onwebClose(engine::Ref* sender);
+    void onwebCloseDelay();
+    void TouchStatus(bool on);
+
+    engine::Sprite* getPoster() const { return poster; }
+    engine::ui::Button* getCloseButton() const { return closeButton; }
+    engine::Sprite* getDimSprite() const { return dimSprite; }
+    int getMode() const { return mode; }
+
+  private:
+    void buildPoster();
+    void linkCheck();
+    void showPoster(engine::Texture* texture, bool save);
+    void giveUp();
+    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    // (x, y) of the grid of the orientation, times (scaleX, scaleY).
+    engine::Vec2 place(float x, float y) const { return {x * scaleX, y * scaleY}; }
+
+    float scaleX = 1, scaleY = 1, minScale = 1;
+    int mode = 0;
+    bool landscape = false;
+    float centreX = 384, centreY = 512;
+    float stop1 = 552, stop2 = 472;
+    // The turn whose poster list was read; its picture is saved under this turn.
+    int posterTurn = 1;
+    engine::Sprite* poster = nullptr;
+    engine::ui::Button* closeButton = nullptr;
+    engine::EventListenerTouchAllAtOnce* touchListener = nullptr;
+    engine::Sprite* dimSprite = nullptr;
+    std::string path;
+    // The body just received, when it could not be written to its file.
+    const std::vector<char>* unwrittenBody = nullptr;
 };

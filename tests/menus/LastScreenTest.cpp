@@ -1,9 +1,12 @@
 // The final photo screen: the cached poster or the interstitial, the guarded buttons, Share's
 // one frame without input, the ignored back key and the ad step.
 #include "MenuFixture.h"
+#include "engine/core/Sprite.h"
 #include "engine/storage/GameConfig.h"
 #include "game/app/Globals.h"
 #include "game/popups/MyAds.h"
+#include "game/popups/RingAlert.h"
+#include "game/popups/WebChain.h"
 #include "game/screens/LastScreen.h"
 #include "game/screens/LevelSelect.h"
 
@@ -35,6 +38,11 @@ TEST_F(LastScreenTest, CachedPosterOrInterstitialAtPointEightSeconds) {
                 settings().setBool("isWebPosterLoadedInCache" + std::to_string(k), false);
         if (c.cachedTurn != 0)
             settings().setBool("isWebPosterLoadedInCache" + std::to_string(c.cachedTurn), true);
+        // A cached turn has its saved picture on disk.
+        if (c.poster) {
+            engine::Sprite* art = engine::Sprite::create("web_posterPortrait.png");
+            ASSERT_TRUE(webchain::saveNodePicture(art, 70, 96, webchain::posterFileName(c.cachedTurn)));
+        }
         AlertIndex = 0;
         LastScreen* screen = enter();
         ASSERT_NE(screen, nullptr);
@@ -49,7 +57,9 @@ TEST_F(LastScreenTest, CachedPosterOrInterstitialAtPointEightSeconds) {
         if (poster) {
             EXPECT_EQ(poster->getLocalZOrder(), 102);
             EXPECT_STREQ(poster->getDescription(), "RingAlert");
-            frames(1);  // the stand-in poster gives up at once; its handshake gives input back
+            EXPECT_FALSE(screen->getMenu()->isEnabled()) << "input is off while the poster is up";
+            static_cast<RingAlert*>(poster)->onwebCloseDelay();  // the poster's close ends
+            frames(1);                                           // its handshake gives input back
         }
         EXPECT_TRUE(screen->getMenu()->isEnabled());
         EXPECT_EQ(RingIndex, 0);
@@ -143,7 +153,7 @@ TEST_F(LastScreenTest, AdStepAlwaysHidesTheHostBanner) {
         indexScene = 0;
         LastScreen* screen = enter();
         ASSERT_NE(screen, nullptr);
-        EXPECT_EQ(hostCalls("hideAd"), 1);
+        EXPECT_GE(hostCalls("hideAd"), 1);  // the ad step's, then the banner's every 0.1 s
         EXPECT_EQ(hostCalls("showAd"), 0);
         EXPECT_TRUE(AdManage);
         EXPECT_EQ(indexScene, 1);

@@ -3,6 +3,7 @@
 #include "MenuFixture.h"
 #include "game/app/Globals.h"
 #include "game/popups/MyAds.h"
+#include "game/popups/RingAlert_MoreGame.h"
 #include "game/screens/LevelSelect.h"
 
 using menus_test::hasBurst;
@@ -100,7 +101,10 @@ TEST_F(LevelSelectTest, AdStepOnlyWhileAdsAreOn) {
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(hostCalls("showAd"), ads ? 1 : 0);
         EXPECT_EQ(hostCalls("loadAdmob"), ads ? 1 : 0);
-        EXPECT_EQ(hostCalls("hideAd"), 0);
+        if (!ads) {
+            // (With ads on, the in-house banner hides the host banner every 0.1 s offline.)
+            EXPECT_EQ(hostCalls("hideAd"), 0);
+        }
         EXPECT_EQ(AdManage, !ads);
         EXPECT_EQ(screen->getChildByTag(500) != nullptr, ads);
     }
@@ -132,7 +136,11 @@ TEST_F(LevelSelectTest, MoreGamesFollowsTheConnectionAndTheCatalogueFlag) {
         EXPECT_EQ(hostCalls("showMoreApps"), c.storeCalls);
         EXPECT_EQ(AlertIndex_MoreGame, c.opensCatalogue ? 200 : 0);
         EXPECT_EQ(screen->getChildByTag(1001) != nullptr, c.opensCatalogue);
-        // The stand-in catalogue closes at once; the next frame gives input back.
+        // Input stays off while the catalogue is up; its close gives it back on the next frame.
+        if (auto* catalogue = static_cast<RingAlert_MoreGame*>(screen->getChildByTag(1001))) {
+            EXPECT_FALSE(screen->getMenu()->isEnabled());
+            catalogue->onwebCloseDelay();
+        }
         frames(2);
         EXPECT_TRUE(screen->getMenu()->isEnabled());
     }

@@ -127,6 +127,10 @@ TEST_F(NewGameIconTest, BadDocumentsAndPicturesLeaveTheIconHidden) {
         engine::Director::reset();
         setSurface(768, 1024);
         game::resetGlobals();
+        // Neither the poster nor the catalogue preloader asks the service on this visit, so
+        // only the icon's requests are counted.
+        isLoadChartBoost = true;
+        isPlayGoogleAccountIndex = 2;
         trace.clear();
         std::filesystem::remove(data.file("singlegame.json"));
         std::filesystem::remove(webRoot.file("requests.log"));

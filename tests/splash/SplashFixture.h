@@ -132,6 +132,14 @@ class SplashTest : public testing_support::GameTest {
         engine::HttpClient::getInstance().setOptions(options);
     }
 
+    // The web service keeps the poster and catalogue documents back, so the poster and the
+    // catalogue preloader stay up waiting for them while a test looks at the title screen.
+    void holdPosterAndCatalogue() {
+        startWebService();
+        web.hold("/webservice/api/banner/21");
+        web.hold("/webservice/api/moregames/21");
+    }
+
     // Opens the title screen as the game does and runs its first frame.
     void openSplash() {
         ScreenManager::onSplash();

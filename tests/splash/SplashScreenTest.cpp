@@ -92,6 +92,7 @@ TEST_F(SplashTest, PlayTitleAndBackKeyWaitForTheirMoments) {
 
 TEST_F(SplashTest, PlayLeadsToTheLevelScreenUnderAHalfSecondFade) {
     connected = true;  // a poster visit: the poster is removed at once by Play
+    holdPosterAndCatalogue();
     openSplash();
     ASSERT_NE(splash()->getChildByTag(102), nullptr);
     EXPECT_EQ(AlertIndex, 201);
@@ -129,6 +130,7 @@ TEST_F(SplashTest, VisitsAlternatePosterAndInterstitialOnlineOrOffline) {
         {false, false, true},   // 4th: an interstitial, whatever the connection
         {true, true, false},    // 5th: the poster again
     };
+    holdPosterAndCatalogue();
     int interstitials = 0;
     for (const Visit& v : visits) {
         SCOPED_TRACE(&v - visits + 1);
@@ -202,6 +204,7 @@ TEST_F(SplashTest, MoreGamesChoosesCatalogueStorePageOrNothing) {
         {"16-byte document, icons loaded", 1, true, 16, 1, false, true},
         {"icons not loaded", 1, true, 100, 0, true, false},
     };
+    holdPosterAndCatalogue();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Director::reset();

@@ -1,6 +1,8 @@
 #pragma once
 // Starts tests/support/https_server.py (a real HTTPS server on loopback with a certificate
 // made at start by openssl) and stops it again. Header-only, so benchmarks can use it too.
+// Another server script that speaks the same "READY <port> <port>" line (such as
+// tools/demo_web_service.py) can be started with its path relative to the source tree.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -17,18 +20,20 @@ namespace testing_support {
 class HttpsTestServer {
   public:
     // `dir` receives the certificate; returns false when the server did not come up.
-    bool start(const std::string& dir) {
+    bool start(const std::string& dir, const std::string& script = "tests/support/https_server.py",
+               const std::vector<std::string>& extraArgs = {}) {
         int fds[2];
         if (pipe(fds) != 0) return false;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::string script = std::string(POPCORN_SOURCE_DIR) + "/tests/support/https_server.py";
-        std::string python = "python3";
-        std::string d = dir;
-        char* argv[] = {python.data(), script.data(), d.data(), nullptr};
-        int err = posix_spawnp(&pid_, "python3", &actions, nullptr, argv, environ);
+        std::vector<std::string> args = {"python3", std::string(POPCORN_SOURCE_DIR) + "/" + script, dir};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        int err = posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         if (err != 0) {

@@ -1,0 +1,320 @@
+#include "game/popups/WebChain.h"
+
+#include <rapidjson/document.h>
+
+#include <cctype>
+#include <cstdio>
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Texture.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/GameConfig.h"
+#include "game/app/AdmobHelper.h"
+#include "game/app/Globals.h"
+
+namespace webchain {
+namespace {
+
+using engine::HttpResponse;
+
+bool isPrintableAscii(std::string_view s) {
+    for (unsigned char c : s)
+        if (c <= 0x20 || c >= 0x7f) return false;
+    return true;
+}
+
+// The authority of an absolute "https://" URL (empty when it is not one).
+std::string_view httpsAuthority(std::string_view url) {
+    constexpr std::string_view scheme = "https://";
+    if (url.size() <= scheme.size()) return {};
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return {};
+    std::string_view rest = url.substr(scheme.size());
+    return rest.substr(0, rest.find_first_of("/?#"));
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// A member of `element` that is a string without control characters and at most `limit`
+// bytes; false (out untouched) otherwise.
+bool stringMember(const rapidjson::Value& element, const char* name, std::size_t limit, std::string& out) {
+    auto it = element.FindMember(name);
+    if (it == element.MemberEnd() || !it->value.IsString()) return false;
+    std::string_view value(it->value.GetString(), it->value.GetStringLength());
+    if (value.size() > limit) return false;
+    for (unsigned char c : value)
+        if (c < 0x20 || c == 0x7f) return false;
+    out.assign(value);
+    return true;
+}
+
+// Parses the bytes as one JSON object (with their length, UTF-8 validated, without
+// recursion) and finds the array `list`. Null when any of that fails.
+const rapidjson::Value* findList(rapidjson::Document& doc, const std::uint8_t* data, std::size_t size,
+                                 const char* list, const char* what) {
+    constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
+    doc.Parse<kFlags>(reinterpret_cast<const char*>(data), size);
+    if (doc.HasParseError()) {
+        ENGINE_LOG("%s: not valid JSON (error %d at byte %zu); nothing read", what,
+                   static_cast<int>(doc.GetParseError()), doc.GetErrorOffset());
+        return nullptr;
+    }
+    if (!doc.IsObject()) {
+        ENGINE_LOG("%s: not a JSON object; nothing read", what);
+        return nullptr;
+    }
+    auto it = doc.FindMember(list);
+    if (it == doc.MemberEnd() || !it->value.IsArray()) {
+        ENGINE_LOG("%s: no list \"%s\"; nothing read", what, list);
+        return nullptr;
+    }
+    return &it->value;
+}
+
+}  // namespace
+
+std::string forLog(std::string_view text) {
+    return std::string(text.substr(0, kMaxLoggedBytes));
+}
+
+void resumeMainLoop() {
+    engine::Director::instance().resume();
+}
+
+std::string documentUrl(std::string_view path) {
+    return "https://" + engine::GameConfig::getInstance().get("webServiceHost") + std::string(path);
+}
+
+bool isLayerThere(const engine::WeakRef<engine::Node>& layer) {
+    engine::Node* node = layer.get();
+    return node && node->getParent();
+}
+
+void sendGet(engine::Node* layer, const std::string& url, const std::string& tag, Completion completion) {
+    // A service with its own certificate authority (the demo service) names it in the
+    // configuration; the peer is still verified.
+    std::string caFile = engine::GameConfig::getInstance().get("webServiceCaFile");
+    auto& client = engine::HttpClient::getInstance();
+    if (!caFile.empty() && client.options().caFile != caFile) {
+        engine::HttpOptions options = client.options();
+        options.caFile = caFile;
+        client.setOptions(options);
+    }
+    // The layer is not bound as the client's sender: a completion whose layer is gone still
+    // runs, so that its global-only steps happen, but it is told the layer is gone.
+    engine::WeakRef<engine::Node> handle(layer);
+    client.get(url, tag, [handle, completion = std::move(completion)](const HttpResponse& response) {
+        completion(response, isLayerThere(handle) ? handle.get() : nullptr);
+    });
+}
+
+bool isDocumentResponseOk(const HttpResponse& response) {
+    return response.succeeded && response.data.size() <= kMaxDocumentBytes;
+}
+
+void logDocumentFailure(const HttpResponse& response) {
+    std::string error = response.errorBuffer;
+    if (response.succeeded)
+        error = "response body larger than " + std::to_string(kMaxDocumentBytes) + " bytes";
+    ENGINE_LOG("onHttpRequestCompleted - Response code: %lu",
+               static_cast<unsigned long>(response.responseCode));
+    ENGINE_LOG("onHttpRequestCompleted - Response failed");
+    ENGINE_LOG("onHttpRequestCompleted - Error buffer: %s", forLog(error).c_str());
+}
+
+bool writeDocument(const HttpResponse& response, const char* fileName, std::string& pathMember) {
+    auto& files = engine::FileUtils::getInstance();
+    pathMember = files.getWritablePath() + fileName;
+    if (files.writeWritableFile(fileName, response.data.data(), response.data.size())) return true;
+    ENGINE_LOG("cannot write %s; the previous copy stays", fileName);
+    return false;
+}
+
+std::vector<std::uint8_t> readDocument(const char* fileName, std::string& pathMember,
+                                       const std::vector<char>* unwrittenBody) {
+    auto& files = engine::FileUtils::getInstance();
+    pathMember = files.getWritablePath() + fileName;
+    if (unwrittenBody) return std::vector<std::uint8_t>(unwrittenBody->begin(), unwrittenBody->end());
+    std::vector<std::uint8_t> bytes = files.readWritableFile(fileName);
+    if (bytes.size() > kMaxDocumentBytes) {
+        ENGINE_LOG("%s is larger than %zu bytes; read as no document", fileName, kMaxDocumentBytes);
+        bytes.clear();
+    }
+    return bytes;
+}
+
+ReadResult readPosterDocument(const std::uint8_t* data, std::size_t size, int turn) {
+    if (size < 3) return ReadResult::NoDocument;
+    if (!isPosterTurn(turn)) turn = 1;
+    char list[16];
+    std::snprintf(list, sizeof list, "banner%d", turn);
+    rapidjson::Document doc;
+    const rapidjson::Value* items = findList(doc, data, size, list, "poster document");
+    if (!items) return ReadResult::Malformed;
+    bool whole = true;
+    const char* urlMember = deviceOrientation == 1 ? "bannerlandscape" : "bannerportrait";
+    for (const rapidjson::Value& element : items->GetArray()) {
+        if (!element.IsObject()) {
+            whole = false;
+            continue;
+        }
+        whole &= stringMember(element, urlMember, kMaxUrlBytes, webPosterURL);
+        whole &= stringMember(element, "ituneslink", kMaxUrlBytes, webPosterGameLink);
+    }
+    if (!whole) ENGINE_LOG("poster document: some members of \"%s\" were missing or invalid", list);
+    return whole ? ReadResult::Read : ReadResult::Malformed;
+}
+
+ReadResult readMoreGameDocument(const std::uint8_t* data, std::size_t size) {
+    if (size < 3) return ReadResult::NoDocument;
+    rapidjson::Document doc;
+    const rapidjson::Value* items = findList(doc, data, size, "moregame", "catalogue document");
+    if (!items) return ReadResult::Malformed;
+    bool whole = true;
+    rapidjson::SizeType count = items->Size();
+    if (count > rapidjson::SizeType(kWebSlots)) {
+        ENGINE_LOG("catalogue document: %u elements, the first %d are read", count, kWebSlots);
+        count = kWebSlots;
+        whole = false;
+    }
+    for (rapidjson::SizeType i = 0; i < count; ++i) {
+        const rapidjson::Value& element = (*items)[i];
+        if (element.IsObject()) {
+            whole &= stringMember(element, "icon", kMaxUrlBytes, webStrIconURL[i]);
+            whole &= stringMember(element, "ituneslink", kMaxUrlBytes, webStrMoregameURL[i]);
+            whole &= stringMember(element, "appname", kMaxNameBytes, webStrName[i]);
+        } else {
+            whole = false;
+        }
+        int index = static_cast<int>(i);
+        ENGINE_LOG("URL Value icon is%d: %s", index, forLog(webStrIconURL[i]).c_str());
+        ENGINE_LOG("URL Value ituneslink is%d: %s", index, forLog(webStrMoregameURL[i]).c_str());
+        ENGINE_LOG("URL Value appname is%d: %s", index, forLog(webStrName[i]).c_str());
+    }
+    return whole ? ReadResult::Read : ReadResult::Malformed;
+}
+
+ReadResult readSingleGameDocument(const std::uint8_t* data, std::size_t size) {
+    if (size < 3) return ReadResult::NoDocument;
+    rapidjson::Document doc;
+    const rapidjson::Value* items = findList(doc, data, size, "singlegame", "single-game document");
+    if (!items) return ReadResult::Malformed;
+    bool whole = true;
+    int index = 0;
+    for (const rapidjson::Value& element : items->GetArray()) {
+        if (element.IsObject()) {
+            whole &= stringMember(element, "icon", kMaxUrlBytes, webStrIconURL1[1]);
+            if (stringMember(element, "ituneslink", kMaxUrlBytes, webStrMoregameURL1[1]))
+                webIconLink_Stable = webStrMoregameURL1[1];
+            else
+                whole = false;
+        } else {
+            whole = false;
+        }
+        ENGINE_LOG("URL Value icon is splash %d: %s", index, forLog(webStrIconURL1[1]).c_str());
+        ENGINE_LOG("URL Value link is splash %d: %s", index, forLog(webStrMoregameURL1[1]).c_str());
+        ++index;
+    }
+    return whole ? ReadResult::Read : ReadResult::Malformed;
+}
+
+bool isFetchableImageUrl(std::string_view url) {
+    if (url.size() > kMaxUrlBytes || !isPrintableAscii(url)) return false;
+    std::string_view authority = httpsAuthority(url);
+    return !authority.empty() && authority.find('@') == std::string_view::npos && authority.front() != ':';
+}
+
+bool requestImage(engine::Node* layer, const std::string& url, ImageCompletion completion) {
+    ENGINE_LOG("%s", forLog(url).c_str());
+    if (!isFetchableImageUrl(url)) {
+        ENGINE_LOG("image URL refused (not an absolute https URL); nothing requested");
+        return false;
+    }
+    sendGet(layer, url, "",
+            [completion = std::move(completion)](const HttpResponse& response, engine::Node* owner) {
+                engine::Texture* texture = nullptr;
+                if (response.succeeded) {
+                    if (response.data.size() > kMaxImageBytes)
+                        ENGINE_LOG("image body larger than %zu bytes: ignored", kMaxImageBytes);
+                    else
+                        texture = decodePicture(response.data.data(), response.data.size());
+                }
+                completion(texture, owner);
+            });
+    return true;
+}
+
+engine::Texture* decodePicture(const void* data, std::size_t size) {
+    int width = 0, height = 0;
+    if (engine::Image::peekSize(static_cast<const std::uint8_t*>(data), size, width, height) &&
+        (width > kMaxPictureSide || height > kMaxPictureSide)) {
+        ENGINE_LOG("picture of %dx%d is larger than %d pixels a side: refused", width, height,
+                   kMaxPictureSide);
+        return nullptr;
+    }
+    engine::Image* image = engine::Image::createFromMemory(data, size);
+    if (!image) {
+        ENGINE_LOG("picture does not decode: ignored");
+        return nullptr;
+    }
+    if (image->getWidth() > kMaxPictureSide || image->getHeight() > kMaxPictureSide) {
+        ENGINE_LOG("picture of %dx%d is larger than %d pixels a side: refused", image->getWidth(),
+                   image->getHeight(), kMaxPictureSide);
+        return nullptr;
+    }
+    return engine::Texture::createWithImage(image);
+}
+
+bool saveNodePicture(engine::Node* node, float width, float height, const std::string& fileName) {
+    if (!node || !engine::FileUtils::isValidFileName(fileName)) return false;
+    engine::RenderTexture* target = engine::RenderTexture::create(width, height);
+    if (!target) return false;
+    target->begin();
+    target->visitNode(node);
+    target->end();
+    bool saved = target->saveToFile(fileName, engine::Image::Format::PNG);
+    if (!saved) ENGINE_LOG("cannot save %s", fileName.c_str());
+    return saved;
+}
+
+engine::Texture* loadWritablePicture(const std::string& fileName) {
+    auto& files = engine::FileUtils::getInstance();
+    if (!engine::FileUtils::isValidFileName(fileName)) return nullptr;
+    std::vector<std::uint8_t> bytes = files.readWritableFile(fileName);
+    if (bytes.empty() || bytes.size() > kMaxImageBytes) return nullptr;
+    return decodePicture(bytes.data(), bytes.size());
+}
+
+bool isStoreLink(std::string_view link) {
+    if (link.size() > kMaxUrlBytes || !isPrintableAscii(link)) return false;
+    std::string_view authority = httpsAuthority(link);
+    std::string storeHost = engine::GameConfig::getInstance().get("storeHost");
+    return !authority.empty() && !storeHost.empty() && equalsIgnoringCase(authority, storeHost);
+}
+
+bool openStoreLink(const std::string& link) {
+    if (!isStoreLink(link)) {
+        ENGINE_LOG("link not opened (not an https link on the store host): %s", forLog(link).c_str());
+        return false;
+    }
+    AdmobHelper::showMoreApps(link);
+    return true;
+}
+
+std::string posterFileName(int turn) {
+    if (!isPosterTurn(turn)) turn = 1;
+    char name[32];
+    std::snprintf(name, sizeof name, "webPoster%d.png", turn);
+    return name;
+}
+
+}  // namespace webchain

@@ -1,0 +1,149 @@
+#pragma once
+// The web chain shared by the classes that talk to the maker's web service: the title
+// screen (single-game document and new-game icon), the web poster (poster document and
+// picture) and the more-games catalogue (catalogue document and icons).
+//
+// Each class keeps its own writeFileFromRequest / loadDataWithRapidJson /
+// getProfilePictureFromServer and completions, its own file, its selector test and its
+// give-up; these functions are the steps they share:
+//
+//   send:      sendGet(layer, url, tag, completion)
+//   document:  isDocumentResponseOk / logDocumentFailure -> writeDocument -> readDocument
+//              -> readPosterDocument / readMoreGameDocument / readSingleGameDocument
+//   image:     requestImage(layer, url, completion) -> the completion receives the decoded
+//              picture (null when the response failed or the body is not a picture)
+//   links:     openStoreLink(link) for links taken from documents
+//
+// Downloaded data is outside input. The rules kept here:
+// - A completion is told whether its layer is still there (not destroyed, still in a
+//   parent); one whose layer is gone must not touch the layer.
+// - Document bodies over kMaxDocumentBytes and image bodies over kMaxImageBytes count as
+//   failed responses; pictures wider or higher than kMaxPictureSide are refused.
+// - Documents are parsed with their length and UTF-8 validation; a document that is not
+//   an object, a list that is missing or not an array, an element that is not an object
+//   and a member that is missing, not a string or too long are skipped (the globals keep
+//   their values), and the caller's hand-over runs as usual.
+// - The catalogue copies at most kWebSlots elements.
+// - A document is written to its file through a temporary file renamed into place; when
+//   that fails the previous file stays and the body just received is read instead.
+// - Image URLs must be absolute https URLs; links handed to the host must be https links
+//   on the store host (the `storeHost` setting).
+// - File names are fixed or built from a range-checked poster turn, never from downloaded
+//   text; downloaded text reaches the log only as a "%s" argument, length-capped.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/core/Ref.h"
+#include "engine/net/HttpClient.h"
+
+namespace engine {
+class Texture;
+}
+
+namespace webchain {
+
+constexpr const char* kPosterDocumentPath = "/webservice/api/banner/21";
+constexpr const char* kMoreGameDocumentPath = "/webservice/api/moregames/21";
+constexpr const char* kSingleGameDocumentPath = "/webservice/api/singlegame/21";
+constexpr const char* kPosterDocumentFile = "bannerFile.json";
+constexpr const char* kMoreGameDocumentFile = "moregame.json";
+constexpr const char* kSingleGameDocumentFile = "singlegame.json";
+constexpr const char* kDocumentTag = "GET test1";
+
+constexpr std::size_t kMaxDocumentBytes = 256u << 10;
+constexpr std::size_t kMaxImageBytes = 4u << 20;
+constexpr int kMaxPictureSide = 2048;
+constexpr std::size_t kMaxUrlBytes = 2048;
+constexpr std::size_t kMaxNameBytes = 256;
+constexpr std::size_t kMaxLoggedBytes = 512;
+
+// "https://" + the `webServiceHost` setting + path.
+std::string documentUrl(std::string_view path);
+
+// A completion gets the response and the sending layer, or null when the layer is gone
+// (destroyed, or removed from its parent).
+using Completion = std::function<void(const engine::HttpResponse&, engine::Node* layer)>;
+// Sends a GET for `url` (steps 2 to 4 of sending a request: type GET, the tag, the
+// completion bound to the layer, handed to the HTTP client).
+void sendGet(engine::Node* layer, const std::string& url, const std::string& tag, Completion completion);
+// Whether `layer` still counts as there for a completion.
+bool isLayerThere(const engine::WeakRef<engine::Node>& layer);
+
+// Document completions.
+// Succeeded and not over kMaxDocumentBytes.
+bool isDocumentResponseOk(const engine::HttpResponse& response);
+// The three failure lines ("onHttpRequestCompleted - Response code: %lu", "... Response
+// failed", "... Error buffer: %s").
+void logDocumentFailure(const engine::HttpResponse& response);
+
+// writeFileFromRequest: path = writable path + fileName (stored in `pathMember`), the body
+// written whole. False when the file could not be written (the previous one stays).
+bool writeDocument(const engine::HttpResponse& response, const char* fileName, std::string& pathMember);
+// loadDataWithRapidJson's read: the file's bytes (path stored in `pathMember`), or the
+// body just received when its write failed (`unwrittenBody` non-null).
+std::vector<std::uint8_t> readDocument(const char* fileName, std::string& pathMember,
+                                       const std::vector<char>* unwrittenBody);
+
+enum class ReadResult {
+    NoDocument,  // fewer than 3 bytes: the class's give-up
+    Read,        // well-formed: the members were copied
+    Malformed,   // not the expected shape: what could be read was copied; hand over as usual
+};
+// The poster list of `turn` ("banner1" to "banner5"): every element in order sets
+// `webPosterURL` ("bannerlandscape" when `deviceOrientation` is 1, else
+// "bannerportrait") and `webPosterGameLink` ("ituneslink"), so the last one wins.
+ReadResult readPosterDocument(const std::uint8_t* data, std::size_t size, int turn);
+// "moregame": element i fills slot i of `webStrIconURL`, `webStrMoregameURL` and
+// `webStrName` (at most kWebSlots elements), with the three log lines per element.
+ReadResult readMoreGameDocument(const std::uint8_t* data, std::size_t size);
+// "singlegame": every element sets `webStrIconURL1`[1], `webStrMoregameURL1`[1] and
+// `webIconLink_Stable`, with the two log lines per element.
+ReadResult readSingleGameDocument(const std::uint8_t* data, std::size_t size);
+
+// Images.
+// An absolute https URL with a host, printable ASCII, at most kMaxUrlBytes.
+bool isFetchableImageUrl(std::string_view url);
+// getProfilePictureFromServer: logs the URL ("%s") and sends the image GET. A URL that is
+// not fetchable sends nothing and the completion never runs (the failed-request path).
+// The completion gets the decoded texture (null when the response failed, the body is
+// over kMaxImageBytes or does not decode to a picture of at most kMaxPictureSide) and the
+// layer (null when gone).
+using ImageCompletion = std::function<void(engine::Texture* texture, engine::Node* layer)>;
+bool requestImage(engine::Node* layer, const std::string& url, ImageCompletion completion);
+// Decodes picture bytes into a new texture (autoreleased), or null.
+engine::Texture* decodePicture(const void* data, std::size_t size);
+// Decodes a file of the writable directory into a new texture (autoreleased; never the
+// texture cache, the game rewrites these files), or null.
+engine::Texture* loadWritablePicture(const std::string& fileName);
+// Saves `node` drawn into a picture of `width` x `height` pixels as a PNG with alpha in
+// the writable directory. False when it could not be made or written.
+bool saveNodePicture(engine::Node* node, float width, float height, const std::string& fileName);
+
+// Links.
+// An https link whose host is the store host (the `storeHost` setting), printable ASCII,
+// at most kMaxUrlBytes.
+bool isStoreLink(std::string_view link);
+// Hands a link taken from a document to the host (AdmobHelper::showMoreApps) when it is a
+// store link; otherwise logs and opens nothing. Returns whether it was handed on.
+bool openStoreLink(const std::string& link);
+
+// Poster turns ("getPosterTurnIndex", "lastPosterWas"): 1 to 5.
+constexpr int kPosterTurns = 5;
+inline bool isPosterTurn(int turn) {
+    return turn >= 1 && turn <= kPosterTurns;
+}
+// "webPoster%d.png" for a turn of 1 to 5 (turn 1 for anything else).
+std::string posterFileName(int turn);
+
+// Downloaded text for a log line: at most kMaxLoggedBytes.
+std::string forLog(std::string_view text);
+
+// "Resume the main loop": the director's resume (nothing when it is not paused).
+void resumeMainLoop();
+
+}  // namespace webchain
