@@ -99,7 +99,8 @@ bool isLayerThere(const engine::WeakRef<engine::Node>& layer) {
     return node && node->getParent();
 }
 
-void sendGet(engine::Node* layer, const std::string& url, const std::string& tag, Completion completion) {
+void sendGet(engine::Node* layer, const std::string& url, const std::string& tag, Completion completion,
+             WhenGone whenGone) {
     // A service with its own certificate authority (the demo service) names it in the
     // configuration; the peer is still verified.
     std::string caFile = engine::GameConfig::getInstance().get("webServiceCaFile");
@@ -109,12 +110,17 @@ void sendGet(engine::Node* layer, const std::string& url, const std::string& tag
         options.caFile = caFile;
         client.setOptions(options);
     }
-    // The layer is not bound as the client's sender: a completion whose layer is gone still
-    // runs, so that its global-only steps happen, but it is told the layer is gone.
+    // By default the layer is not bound as the client's sender: a completion whose layer is
+    // gone still runs, so that its global-only steps happen, but it is told the layer is gone.
     engine::WeakRef<engine::Node> handle(layer);
-    client.get(url, tag, [handle, completion = std::move(completion)](const HttpResponse& response) {
-        completion(response, isLayerThere(handle) ? handle.get() : nullptr);
-    });
+    engine::WeakRef<engine::Ref> sender;
+    if (whenGone == WhenGone::Drop) sender = engine::WeakRef<engine::Ref>(layer);
+    client.get(
+        url, tag,
+        [handle, completion = std::move(completion)](const HttpResponse& response) {
+            completion(response, isLayerThere(handle) ? handle.get() : nullptr);
+        },
+        sender);
 }
 
 bool isDocumentResponseOk(const HttpResponse& response) {
@@ -233,23 +239,26 @@ bool isFetchableImageUrl(std::string_view url) {
     return !authority.empty() && authority.find('@') == std::string_view::npos && authority.front() != ':';
 }
 
-bool requestImage(engine::Node* layer, const std::string& url, ImageCompletion completion) {
+bool requestImage(engine::Node* layer, const std::string& url, ImageCompletion completion,
+                  WhenGone whenGone) {
     ENGINE_LOG("%s", forLog(url).c_str());
     if (!isFetchableImageUrl(url)) {
         ENGINE_LOG("image URL refused (not an absolute https URL); nothing requested");
         return false;
     }
-    sendGet(layer, url, "",
-            [completion = std::move(completion)](const HttpResponse& response, engine::Node* owner) {
-                engine::Texture* texture = nullptr;
-                if (response.succeeded) {
-                    if (response.data.size() > kMaxImageBytes)
-                        ENGINE_LOG("image body larger than %zu bytes: ignored", kMaxImageBytes);
-                    else
-                        texture = decodePicture(response.data.data(), response.data.size());
-                }
-                completion(texture, owner);
-            });
+    sendGet(
+        layer, url, "",
+        [completion = std::move(completion)](const HttpResponse& response, engine::Node* owner) {
+            engine::Texture* texture = nullptr;
+            if (response.succeeded) {
+                if (response.data.size() > kMaxImageBytes)
+                    ENGINE_LOG("image body larger than %zu bytes: ignored", kMaxImageBytes);
+                else
+                    texture = decodePicture(response.data.data(), response.data.size());
+            }
+            completion(texture, owner);
+        },
+        whenGone);
     return true;
 }
 

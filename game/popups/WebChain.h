@@ -68,9 +68,15 @@ std::string documentUrl(std::string_view path);
 // A completion gets the response and the sending layer, or null when the layer is gone
 // (destroyed, or removed from its parent).
 using Completion = std::function<void(const engine::HttpResponse&, engine::Node* layer)>;
+// What happens to a completion whose layer has been destroyed by delivery time.
+enum class WhenGone {
+    Tell,  // it runs with a null layer, so that its global-only steps still happen
+    Drop,  // it does not run (the HTTP client's sender binding: "http.dropped")
+};
 // Sends a GET for `url` (steps 2 to 4 of sending a request: type GET, the tag, the
 // completion bound to the layer, handed to the HTTP client).
-void sendGet(engine::Node* layer, const std::string& url, const std::string& tag, Completion completion);
+void sendGet(engine::Node* layer, const std::string& url, const std::string& tag, Completion completion,
+             WhenGone whenGone = WhenGone::Tell);
 // Whether `layer` still counts as there for a completion.
 bool isLayerThere(const engine::WeakRef<engine::Node>& layer);
 
@@ -114,7 +120,8 @@ bool isFetchableImageUrl(std::string_view url);
 // over kMaxImageBytes or does not decode to a picture of at most kMaxPictureSide) and the
 // layer (null when gone).
 using ImageCompletion = std::function<void(engine::Texture* texture, engine::Node* layer)>;
-bool requestImage(engine::Node* layer, const std::string& url, ImageCompletion completion);
+bool requestImage(engine::Node* layer, const std::string& url, ImageCompletion completion,
+                  WhenGone whenGone = WhenGone::Tell);
 // Decodes picture bytes into a new texture (autoreleased), or null.
 engine::Texture* decodePicture(const void* data, std::size_t size);
 // Decodes a file of the writable directory into a new texture (autoreleased; never the

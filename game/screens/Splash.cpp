@@ -17,8 +17,8 @@
 #include "game/popups/RingAlert.h"
 #include "game/popups/RingAlertExtra.h"
 #include "game/popups/RingAlert_MoreGame.h"
+#include "game/popups/WebChain.h"
 #include "game/scenes/cooking/SceneFrame.h"
-#include "game/screens/NewGameIcon.h"
 
 using namespace engine;
 
@@ -28,7 +28,6 @@ constexpr int kCatalogueTag = 1001;
 constexpr int kBannerTag = 500;
 constexpr int kBlinkTag = 10;
 constexpr uint32_t kLongRepeat = 4294967295u;
-constexpr const char* kSingleGameFile = "singlegame.json";
 
 void playEffect(const char* file) {
     AudioEngine::getInstance().playEffect(file);
@@ -314,11 +313,7 @@ void Splash::DelayTask(int n) {
     switch (n) {
         case 1:
             // The link comes from the web service: only a page of the store is opened.
-            if (newgameicon::isStoreLink(webIconLink_Stable))
-                AdmobHelper::showMoreApps(webIconLink_Stable);
-            else
-                ENGINE_LOG("new-game icon: link is not a store page, not opened: %s",
-                           newgameicon::forLog(webIconLink_Stable).c_str());
+            webchain::openStoreLink(webIconLink_Stable);
             break;
         case 2:
             AdmobHelper::showMoreApps(GameConfig::getInstance().get("storeAppLink"));
@@ -513,75 +508,50 @@ void Splash::requestNewGameIconWeb() {
         ENGINE_LOG("new-game icon: no web service host configured");
         return;
     }
-    HttpClient::getInstance().get(
-        "https://" + host + "/webservice/api/singlegame/21", "",
-        [this](const HttpResponse& response) { onSingleGameResponse(response); }, this);
+    // Completions are dropped once this layer is destroyed, and do nothing once it has left
+    // its parent: a late answer touches neither the screen nor the globals and files.
+    webchain::sendGet(
+        this, webchain::documentUrl(webchain::kSingleGameDocumentPath), webchain::kDocumentTag,
+        [](const HttpResponse& response, Node* layer) {
+            if (auto* self = static_cast<Splash*>(layer)) self->onSingleGameResponse(response);
+        },
+        webchain::WhenGone::Drop);
 }
 
 void Splash::onSingleGameResponse(const HttpResponse& response) {
-    bool tooLarge = response.data.size() > newgameicon::kMaxDocumentBytes;
-    if (!response.succeeded || tooLarge) {
-        ENGINE_LOG("onHttpRequestCompleted - Response code: %lu",
-                   static_cast<unsigned long>(response.responseCode));
-        ENGINE_LOG("onHttpRequestCompleted - Response failed");
-        ENGINE_LOG("onHttpRequestCompleted - Error buffer: %s",
-                   tooLarge ? "document too large" : newgameicon::forLog(response.errorBuffer).c_str());
+    if (!webchain::isDocumentResponseOk(response)) {
+        webchain::logDocumentFailure(response);
         return;
     }
     ENGINE_LOG("\n");
-    writeFileFromRequest(response, kSingleGameFile);
+    writeFileFromRequest(response, webchain::kSingleGameDocumentFile);
 }
 
 void Splash::writeFileFromRequest(const HttpResponse& response, const std::string& fileName) {
-    FileUtils& files = FileUtils::getInstance();
-    documentPath = files.getWritablePath() + fileName;
-    // Atomic: a failed write keeps the previous copy, and the body is then read from memory.
-    documentSaveFailed = !files.writeWritableFile(fileName, response.data.data(), response.data.size());
-    if (documentSaveFailed) ENGINE_LOG("singlegame.json could not be saved; the previous copy stays");
+    documentSaveFailed = !webchain::writeDocument(response, fileName.c_str(), documentPath);
     loadDataWithRapidJson(response);
 }
 
 void Splash::loadDataWithRapidJson(const HttpResponse& response) {
-    FileUtils& files = FileUtils::getInstance();
-    documentPath = files.getWritablePath() + kSingleGameFile;
-    Bytes bytes;
-    if (documentSaveFailed)
-        bytes.assign(response.data.begin(), response.data.end());
-    else
-        bytes = files.readWritableFile(kSingleGameFile);
-    if (bytes.size() < 3) return;  // no document
-
-    newgameicon::SingleGame game = newgameicon::parseSingleGame(bytes.data(), bytes.size());
-    int index = 0;
-    for (const newgameicon::SingleGame::Element& e : game.elements) {
-        if (e.hasIcon) webStrIconURL1[1] = e.icon;
-        if (e.hasLink) {
-            webStrMoregameURL1[1] = e.link;
-            webIconLink_Stable = e.link;
-        }
-        ENGINE_LOG("URL Value icon is splash %d: %s", index, newgameicon::forLog(webStrIconURL1[1]).c_str());
-        ENGINE_LOG("URL Value link is splash %d: %s", index,
-                   newgameicon::forLog(webStrMoregameURL1[1]).c_str());
-        ++index;
-    }
+    Bytes bytes = webchain::readDocument(webchain::kSingleGameDocumentFile, documentPath,
+                                         documentSaveFailed ? &response.data : nullptr);
+    if (webchain::readSingleGameDocument(bytes.data(), bytes.size()) == webchain::ReadResult::NoDocument)
+        return;
     getProfilePictureFromServer(webStrIconURL1[1].c_str());
 }
 
 void Splash::getProfilePictureFromServer(const char* url) {
-    ENGINE_LOG("%s", newgameicon::forLog(url).c_str());
     // The URL comes from the web service: anything but a plain https URL is not fetched.
-    if (!newgameicon::isFetchableImageUrl(url)) {
-        ENGINE_LOG("new-game icon: image URL refused");
-        return;
-    }
-    HttpClient::getInstance().get(
-        url, "", [this](const HttpResponse& response) { onNewGameIconResponse(response); }, this);
+    webchain::requestImage(
+        this, url ? url : "",
+        [](Texture* texture, Node* layer) {
+            if (auto* self = static_cast<Splash*>(layer)) self->onNewGameIconResponse(texture);
+        },
+        webchain::WhenGone::Drop);
 }
 
-void Splash::onNewGameIconResponse(const HttpResponse& response) {
-    if (!response.succeeded) return;
-    Texture* texture = newgameicon::decodeIconTexture(response.data);
-    if (!texture) return;   // treated like a failed response: the icon stays hidden
+void Splash::onNewGameIconResponse(Texture* texture) {
+    if (!texture) return;   // failed, or not a picture: the icon stays hidden
     if (!isSplash) return;  // the title screen was left through Play since its poster visit
     newGameFrame->setVisible(true);
     newGameIcon->setTexture(texture);

@@ -46,12 +46,13 @@ class Splash : public engine::Layer {
     void onSocial(engine::Ref* sender);
 
     // The new-game icon's web chain: document completion, save, parse, image request and
-    // image completion. Completions are bound to this layer and dropped once it is gone.
+    // image completion (the shared steps of game/popups/WebChain.h). Completions are bound to
+    // this layer and dropped once it is gone.
     void onSingleGameResponse(const engine::HttpResponse& response);
     void writeFileFromRequest(const engine::HttpResponse& response, const std::string& fileName);
     void loadDataWithRapidJson(const engine::HttpResponse& response);
     void getProfilePictureFromServer(const char* url);
-    void onNewGameIconResponse(const engine::HttpResponse& response);
+    void onNewGameIconResponse(engine::Texture* texture);
 
   private:
     void buildContent();
