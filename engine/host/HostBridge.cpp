@@ -83,12 +83,17 @@ std::unique_ptr<HostBridge>& slot() {
     return bridge;
 }
 
-void traceCall(std::string_view c, std::string_view m, std::string_view s, const HostArgs& args, bool found) {
+void traceCall(std::string_view c, std::string_view m, std::string_view s, const HostArgs& args, bool found,
+               unsigned secretArgs) {
+    if (!trace::enabled()) return;
+    HostArgs shown = args;
+    for (std::size_t i = 0; i < shown.size() && i < 32; ++i)
+        if (secretArgs & (1u << i)) shown[i] = "<hidden>";
     trace::Event("host.call")
         .str("class", c)
         .str("method", m)
         .str("signature", s)
-        .strings("args", args)
+        .strings("args", shown)
         .flag("found", found);
 }
 }  // namespace
@@ -100,15 +105,16 @@ HostBridge* bridge() {
     return slot().get();
 }
 
-bool callStaticVoid(std::string_view c, std::string_view m, std::string_view s, const HostArgs& args) {
+bool callStaticVoid(std::string_view c, std::string_view m, std::string_view s, const HostArgs& args,
+                    unsigned secretArgs) {
     bool found = slot() && slot()->callStaticVoid(c, m, s, args);
-    traceCall(c, m, s, args, found);
+    traceCall(c, m, s, args, found, secretArgs);
     return found;
 }
 
 bool callStaticBool(std::string_view c, std::string_view m, std::string_view s) {
     std::optional<bool> result = slot() ? slot()->callStaticBool(c, m, s) : std::nullopt;
-    traceCall(c, m, s, {}, result.has_value());
+    traceCall(c, m, s, {}, result.has_value(), 0);
     if (trace::enabled() && result) trace::Event("host.result").str("method", m).flag("value", *result);
     return result.value_or(false);
 }

@@ -72,8 +72,10 @@ namespace host {
 // Installs the bridge the game's calls go to (null: every call is skipped).
 void setBridge(std::unique_ptr<HostBridge> bridge);
 HostBridge* bridge();
+// Bit i of `secretArgs` marks argument i as secret: it is passed to the host but shown as
+// "<hidden>" in the trace.
 bool callStaticVoid(std::string_view classPath, std::string_view method, std::string_view signature,
-                    const HostArgs& args = {});
+                    const HostArgs& args = {}, unsigned secretArgs = 0);
 // False also when the method cannot be found.
 bool callStaticBool(std::string_view classPath, std::string_view method, std::string_view signature);
 }  // namespace host

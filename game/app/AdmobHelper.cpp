@@ -3,8 +3,9 @@
 #include "engine/host/HostBridge.h"
 
 namespace {
-void callActivity(const char* method, const char* signature, const engine::HostArgs& args = {}) {
-    engine::host::callStaticVoid(AdmobHelper::kActivityClass, method, signature, args);
+void callActivity(const char* method, const char* signature, const engine::HostArgs& args = {},
+                  unsigned secretArgs = 0) {
+    engine::host::callStaticVoid(AdmobHelper::kActivityClass, method, signature, args, secretArgs);
 }
 }  // namespace
 
@@ -33,8 +34,9 @@ void AdmobHelper::showMoreApps(const std::string& url) {
 }
 
 void AdmobHelper::loadApp(const std::string& key, const std::string& second, const std::string& third) {
-    callActivity("loadApp", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-                 {key, second, third});
+    // The key starts the host's ad mediation; it never reaches the trace.
+    callActivity("loadApp", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", {key, second, third},
+                 1u << 0);
 }
 
 void AdmobHelper::ShareImageJNI() {

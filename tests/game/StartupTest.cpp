@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/app/AdmobHelper.h"
 #include "game/app/GameApplication.h"
 #include "game/app/NativeCallbacks.h"
 #include "support/GameFixture.h"
@@ -72,4 +73,21 @@ TEST_F(StartupTest, HostCallbacksSetTheirFlagsAndTheLastBannerCallWins) {
     game::callNativeCallback("endGame");
     EXPECT_TRUE(director().isEnding());
     EXPECT_FALSE(game::callNativeCallback("noSuchCallback"));
+}
+
+TEST_F(StartupTest, MediationStartsWithTheConfiguredKeyWhichNeverReachesTheTrace) {
+    std::vector<std::string> handed;
+    auto bridge = std::make_unique<engine::TableHostBridge>();
+    bridge->addVoid(AdmobHelper::kActivityClass, "loadApp",
+                    "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+                    [&](const engine::HostArgs& args) { handed = args; });
+    engine::host::setBridge(std::move(bridge));
+    game::callNativeCallback("initGameViaNative");
+    const std::string key = engine::GameConfig::getInstance().get("mediationAppKey");
+    ASSERT_EQ(key.size(), 8u);
+    EXPECT_EQ(handed, (std::vector<std::string>{key, "", ""}));
+    auto calls = events("host.call");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].find(key), std::string::npos) << calls[0];
+    EXPECT_NE(calls[0].find("<hidden>"), std::string::npos);
 }
