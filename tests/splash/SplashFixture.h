@@ -1,9 +1,6 @@
 #pragma once
 // The title screen run headless: helpers to open it, find its nodes by picture, read trace
 // times, and a real HTTPS web service on loopback (web_service.py) for its requests.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,8 +17,7 @@
 #include "game/app/ScreenManager.h"
 #include "game/screens/Splash.h"
 #include "support/GameFixture.h"
-
-extern char** environ;
+#include "support/HttpsTestServer.h"
 
 namespace splash_test {
 
@@ -30,42 +26,11 @@ class WebService {
   public:
     bool start(const std::string& root) {
         root_ = root;
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::string script = std::string(POPCORN_SOURCE_DIR) + "/tests/splash/web_service.py";
-        std::string python = "python3";
-        std::string dir = root;
-        char* argv[] = {python.data(), script.data(), dir.data(), nullptr};
-        int err = posix_spawnp(&pid_, "python3", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (err != 0) {
-            close(fds[0]);
-            pid_ = 0;
-            return false;
-        }
-        FILE* out = fdopen(fds[0], "r");
-        char line[64] = {0};
-        bool ok = out && std::fgets(line, sizeof line, out) && std::sscanf(line, "READY %d", &port_) == 1;
-        if (out) std::fclose(out);
-        if (!ok) stop();
-        return ok;
+        return server_.start(root, "tests/splash/web_service.py");
     }
-    void stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
-        pid_ = 0;
-    }
-    ~WebService() { stop(); }
+    void stop() { server_.stop(); }
 
-    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+    std::string host() const { return "127.0.0.1:" + std::to_string(server_.port()); }
     std::string url(const std::string& path) const { return "https://" + host() + path; }
     std::string caFile() const { return root_ + "/cert.pem"; }
     // Serves `body` at `path`.
@@ -95,8 +60,7 @@ class WebService {
 
   private:
     std::string root_;
-    pid_t pid_ = 0;
-    int port_ = 0;
+    testing_support::HttpsTestServer server_;
 };
 
 inline constexpr const char* kSingleGamePath = "/webservice/api/singlegame/21";

@@ -3,7 +3,7 @@
 
 Usage: web_service.py ROOT
 Makes a self-signed certificate for 127.0.0.1 in ROOT (cert.pem, key.pem), serves HTTPS on a
-free loopback port and prints "READY <port>" once it listens. Stops on SIGTERM.
+free loopback port and prints "READY <port> 0" once it listens. Stops on SIGTERM.
 
 GET /image/<W>x<H>.png   a generated PNG picture of that size
 GET <path>               the bytes of ROOT/files<path> (404 when there is none)
@@ -89,7 +89,7 @@ def main():
     server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     signal.signal(signal.SIGTERM, lambda *a: os._exit(0))
-    print("READY %d" % server.server_address[1], flush=True)
+    print("READY %d 0" % server.server_address[1], flush=True)
     while True:
         time.sleep(3600)
 
