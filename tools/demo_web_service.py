@@ -190,8 +190,10 @@ def main():
     print("demo web service on %s (documents in %s)\n  webServiceHost = 127.0.0.1:%d\n  webServiceCaFile = %s"
           % (server.base, www, port, cert), file=sys.stderr, flush=True)
     try:
+        # Short sleeps: a signal taken by a handler thread only runs its Python handler once the
+        # main thread wakes up.
         while True:
-            time.sleep(3600)
+            time.sleep(0.1)
     except KeyboardInterrupt:
         pass
 

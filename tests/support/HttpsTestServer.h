@@ -50,11 +50,20 @@ class HttpsTestServer {
         if (!ok) stop();
         return ok;
     }
+    // Asks the server to stop, and kills it when it has not gone within five seconds.
     void stop() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             int status = 0;
-            waitpid(pid_, &status, 0);
+            bool gone = false;
+            for (int i = 0; i < 500 && !gone; ++i) {
+                gone = waitpid(pid_, &status, WNOHANG) == pid_;
+                if (!gone) usleep(10000);
+            }
+            if (!gone) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+            }
         }
         pid_ = 0;
     }

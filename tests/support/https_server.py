@@ -105,8 +105,10 @@ def main():
         threading.Thread(target=server.serve_forever, daemon=True).start()
     signal.signal(signal.SIGTERM, lambda *a: os._exit(0))
     print("READY %d %d" % (secure.server_address[1], PLAIN_PORT), flush=True)
+    # Short sleeps: a signal taken by a handler thread only runs its Python handler once the
+    # main thread wakes up.
     while True:
-        time.sleep(3600)
+        time.sleep(0.1)
 
 
 if __name__ == "__main__":
