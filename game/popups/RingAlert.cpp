@@ -9,7 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "engine/storage/FileUtils.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
@@ -130,17 +129,15 @@ void RingAlert::onBannerResponse(Node* layer, const HttpResponse& response) {
 }
 
 void RingAlert::writeFileFromRequest(const HttpResponse& response, const std::string& fileName) {
-    path = FileUtils::getInstance().getWritablePath() + fileName;
+    documentSaveFailed = !webchain::writeDocument(response, fileName.c_str(), path);
     ENGINE_LOG("Path= %s", path.c_str());
-    bool written = webchain::writeDocument(response, fileName.c_str(), path);
-    unwrittenBody = written ? nullptr : &response.data;
     loadDataWithRapidJson(response);
-    unwrittenBody = nullptr;
 }
 
-void RingAlert::loadDataWithRapidJson(const HttpResponse&) {
+void RingAlert::loadDataWithRapidJson(const HttpResponse& response) {
     if (AlertIndex != 201) return;
-    std::vector<uint8_t> bytes = webchain::readDocument(webchain::kPosterDocumentFile, path, unwrittenBody);
+    std::vector<uint8_t> bytes = webchain::readDocument(webchain::kPosterDocumentFile, path,
+                                                        documentSaveFailed ? &response.data : nullptr);
     posterTurn = currentTurn();
     if (webchain::readPosterDocument(bytes.data(), bytes.size(), posterTurn) ==
         webchain::ReadResult::NoDocument) {

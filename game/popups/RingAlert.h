@@ -63,6 +63,6 @@ class RingAlert : public engine::Layer {
     engine::EventListenerTouchAllAtOnce* touchListener = nullptr;
     engine::Sprite* dimSprite = nullptr;
     std::string path;
-    // The body just received, when it could not be written to its file.
-    const std::vector<char>* unwrittenBody = nullptr;
+    // The body just received could not be written to its file (it is read instead).
+    bool documentSaveFailed = false;
 };

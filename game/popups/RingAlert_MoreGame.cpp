@@ -11,7 +11,6 @@
 #include "engine/render/Label.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "engine/storage/FileUtils.h"
 #include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
 #include "game/popups/WebChain.h"
@@ -186,18 +185,16 @@ void RingAlert_MoreGame::onMoreGameResponse(Node* layer, const HttpResponse& res
 }
 
 void RingAlert_MoreGame::writeFileFromRequest(const HttpResponse& response, const std::string& fileName) {
-    path = FileUtils::getInstance().getWritablePath() + fileName;
+    documentSaveFailed = !webchain::writeDocument(response, fileName.c_str(), path);
     ENGINE_LOG("Path= %s", path.c_str());
-    bool written = webchain::writeDocument(response, fileName.c_str(), path);
-    unwrittenBody = written ? nullptr : &response.data;
     loadDataWithRapidJson(response);
-    unwrittenBody = nullptr;
 }
 
-void RingAlert_MoreGame::loadDataWithRapidJson(const HttpResponse&) {
+void RingAlert_MoreGame::loadDataWithRapidJson(const HttpResponse& response) {
     if (AlertIndex_MoreGame != 200) return;
     if (!dialogBox) buildGrid(false);
-    std::vector<uint8_t> bytes = webchain::readDocument(webchain::kMoreGameDocumentFile, path, unwrittenBody);
+    std::vector<uint8_t> bytes = webchain::readDocument(webchain::kMoreGameDocumentFile, path,
+                                                        documentSaveFailed ? &response.data : nullptr);
     if (webchain::readMoreGameDocument(bytes.data(), bytes.size()) == webchain::ReadResult::NoDocument) {
         AlertIndex_MoreGame = 0;
         RingIndex = 20;

@@ -66,5 +66,6 @@ class RingAlert_MoreGame : public engine::Layer {
     int iconCounter = 0;
     engine::EventListenerTouchAllAtOnce* touchListener = nullptr;
     std::string path;
-    const std::vector<char>* unwrittenBody = nullptr;
+    // The body just received could not be written to its file (it is read instead).
+    bool documentSaveFailed = false;
 };

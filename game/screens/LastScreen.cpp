@@ -215,19 +215,13 @@ void LastScreen::checkSchedule(float) {
 }
 
 void LastScreen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
-    if (touches.empty()) return;
-    touchPoint = touches.front()->getLocation();
-    ENGINE_LOG("Began: X= %f  and  Y=%f", double(touchPoint.x), double(touchPoint.y));
+    frame::traceTouch(touches, "Began", touchPoint);
 }
 
 void LastScreen::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
-    if (touches.empty()) return;
-    touchPoint = touches.front()->getLocation();
-    ENGINE_LOG("Move: X= %f  and  Y=%f", double(touchPoint.x), double(touchPoint.y));
+    frame::traceTouch(touches, "Move", touchPoint);
 }
 
 void LastScreen::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
-    if (touches.empty()) return;
-    touchPoint = touches.front()->getLocation();
-    ENGINE_LOG("Ended: X= %f  and  Y=%f", double(touchPoint.x), double(touchPoint.y));
+    frame::traceTouch(touches, "Ended", touchPoint);
 }

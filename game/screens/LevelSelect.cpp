@@ -157,19 +157,13 @@ void LevelSelect::checkSchedule(float) {
 }
 
 void LevelSelect::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
-    if (touches.empty()) return;
-    touchPoint = touches.front()->getLocation();
-    ENGINE_LOG("Began: X= %f  and  Y=%f", double(touchPoint.x), double(touchPoint.y));
+    frame::traceTouch(touches, "Began", touchPoint);
 }
 
 void LevelSelect::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
-    if (touches.empty()) return;
-    touchPoint = touches.front()->getLocation();
-    ENGINE_LOG("Move: X= %f  and  Y=%f", double(touchPoint.x), double(touchPoint.y));
+    frame::traceTouch(touches, "Move", touchPoint);
 }
 
 void LevelSelect::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
-    if (touches.empty()) return;
-    touchPoint = touches.front()->getLocation();
-    ENGINE_LOG("Ended: X= %f  and  Y=%f", double(touchPoint.x), double(touchPoint.y));
+    frame::traceTouch(touches, "Ended", touchPoint);
 }

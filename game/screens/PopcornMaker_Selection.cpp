@@ -183,19 +183,13 @@ void PopcornMaker_Selection::checkSchedule(float) {
 }
 
 void PopcornMaker_Selection::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
-    if (touches.empty()) return;
-    touchPoint = touches.front()->getLocation();
-    ENGINE_LOG("Began: X= %f  and  Y=%f", double(touchPoint.x), double(touchPoint.y));
+    frame::traceTouch(touches, "Began", touchPoint);
 }
 
 void PopcornMaker_Selection::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
-    if (touches.empty()) return;
-    touchPoint = touches.front()->getLocation();
-    ENGINE_LOG("Move: X= %f  and  Y=%f", double(touchPoint.x), double(touchPoint.y));
+    frame::traceTouch(touches, "Move", touchPoint);
 }
 
 void PopcornMaker_Selection::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
-    if (touches.empty()) return;
-    touchPoint = touches.front()->getLocation();
-    ENGINE_LOG("Ended: X= %f  and  Y=%f", double(touchPoint.x), double(touchPoint.y));
+    frame::traceTouch(touches, "Ended", touchPoint);
 }

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
 #include "engine/storage/GameConfig.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/app/AdmobHelper.h"
@@ -45,6 +46,12 @@ void pressPulse(Node* button, float k, float t, float minScale, std::function<vo
 
 void registerListener(EventListener* listener, Node* layer) {
     Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer);
+}
+
+void traceTouch(const std::vector<Touch*>& touches, const char* phase, Vec2& point) {
+    if (touches.empty()) return;
+    point = touches.front()->getLocation();
+    ENGINE_LOG("%s: X= %f  and  Y=%f", phase, double(point.x), double(point.y));
 }
 
 void TouchStatus(EventListener* listener, Menu* menu, bool on) {

@@ -64,6 +64,10 @@ engine::EventListenerKeyboard* addKeyListener(Screen* layer) {
     registerListener(listener, layer);
     return listener;
 }
+// The touch trace of screens whose handlers only log: stores the first touch's GL location
+// in `point` and logs "<phase>: X= %f  and  Y=%f". Nothing happens for an empty list.
+void traceTouch(const std::vector<engine::Touch*>& touches, const char* phase, engine::Vec2& point);
+
 // The input gate: the layer's touch listener and its menu on or off together.
 void TouchStatus(engine::EventListener* listener, engine::Menu* menu, bool on);
 // The close handshake: true (and RingIndex back to 0) when a pop-up has just closed.
