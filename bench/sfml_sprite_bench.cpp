@@ -23,7 +23,7 @@ struct Pose {
     uint8_t alpha;
 };
 // The same poses as the engine benchmark's.
-Pose pose(int i, int f) {
+[[maybe_unused]] Pose pose(int i, int f) {
     float t = float(f) * 0.016f + float(i) * 0.37f;
     return {float((i * 37) % kWidth) + 20 * std::sin(t), float((i * 91) % kHeight) + 20 * std::cos(t * 1.3f),
             float(i % 360) + float(f) * 2, 0.75f + 0.5f * std::fabs(std::sin(t * 0.5f)),
