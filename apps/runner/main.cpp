@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "apps/common/RoutePlayer.h"
 #include "apps/common/SceneDump.h"
 #include "apps/common/Script.h"
 #include "apps/common/Session.h"
@@ -27,6 +29,7 @@ constexpr const char* kProgram = "popcorn-headless";
 constexpr double kDefaultSeconds = 10;
 constexpr double kUntilSceneLimit = 300;
 constexpr int64_t kSceneSampleFrames = 30;
+constexpr double kSecondsPerGame = 900;  // the limit of a --play run, per game
 
 struct Timed {
     int64_t frame;
@@ -44,6 +47,8 @@ struct Options {
     double shotsEvery = 0;
     std::string shotsEveryDir;
     std::string sceneShotsDir;
+    std::string route;  // --play
+    int games = 1;
 };
 
 void printHelp() {
@@ -86,6 +91,12 @@ void printHelp() {
         "                         at T (repeatable): class, picture, tag, world position,\n"
         "                         scale, rotation, opacity, visibility, z and running-action\n"
         "                         count of every node\n"
+        "  --play ROUTE           play whole games by looking at the running scene, from\n"
+        "                         the title screen to the final screen and Home; ROUTE is\n"
+        "                         plain-pan, plain-machine, plain-popper, coloured-pan,\n"
+        "                         coloured-machine or coloured-popper; the run ends when\n"
+        "                         the games are played (not reaching the end is an error)\n"
+        "  --games N              with --play: N games in a row (default 1)\n"
         "  --help                 this text\n"
         "\n"
         "Besides the engine's events the trace holds \"script\" {line,action} when a script\n"
@@ -138,6 +149,20 @@ int parseOptions(int argc, char** argv, Options& o, bool& help) {
                 return usageError("--shots-every takes S DIR, S at least one frame (1/60 s)");
             o.shotsEveryDir = argv[i + 2];
             i += 2;
+        } else if (a == "--play") {
+            apps::Route route;
+            if (!need(1) || !apps::parseRoute(argv[i + 1], route))
+                return usageError(
+                    "--play takes a route: plain-pan, plain-machine, plain-popper, "
+                    "coloured-pan, coloured-machine or coloured-popper");
+            o.route = argv[++i];
+        } else if (a == "--games") {
+            char* end = nullptr;
+            long n = need(1) ? std::strtol(argv[i + 1], &end, 10) : 0;
+            if (!need(1) || !end || *end || n < 1 || n > 100000)
+                return usageError("--games takes a number from 1");
+            o.games = int(n);
+            ++i;
         } else if (a == "--shot-scenes") {
             if (!need(1)) return usageError("--shot-scenes takes a directory");
             o.sceneShotsDir = argv[++i];
@@ -157,7 +182,11 @@ bool makeDirectory(const std::string& dir) {
 class Runner {
   public:
     Runner(Options options, std::vector<apps::ScriptCommand> script)
-        : o_(std::move(options)), timeline_(script), session_(o_.session) {}
+        : o_(std::move(options)), timeline_(script), session_(o_.session) {
+        apps::Route route;
+        if (!o_.route.empty() && apps::parseRoute(o_.route, route))
+            player_ = std::make_unique<apps::RoutePlayer>(route, o_.games);
+    }
 
     int run() {
         session_.setClock([this] { return now_; });
@@ -175,6 +204,7 @@ class Runner {
         while (true) {
             now_ = double(frame_) / apps::kFramesPerSecond;
             timeline_.takeUntil(frame_, [this](const apps::ScriptEvent& e) { apply(e); });
+            if (player_) player_->beforeFrame(session_.watch().currentClass(), director.isInTransition());
             now_ = double(frame_ + 1) / apps::kFramesPerSecond;
             bool drawn = director.isAnimating();
             if (drawn)
@@ -202,7 +232,14 @@ class Runner {
                 break;
             }
             if (untilReached_ && !director.isInTransition()) break;
+            if (player_ && player_->done() && !director.isInTransition()) break;
             if (frame_ >= limit) {
+                if (player_ && !player_->done()) {
+                    std::fprintf(stderr, "%s: --play %s: %d of %d games played in %.2f s (stopped in %s)\n",
+                                 kProgram, o_.route.c_str(), player_->gamesDone(), o_.games, now_,
+                                 session_.watch().currentClass().c_str());
+                    status = 1;
+                }
                 if (!o_.untilScene.empty() && !untilReached_) {
                     std::fprintf(stderr, "%s: the scene %s was not reached in %.2f s\n", kProgram,
                                  o_.untilScene.c_str(), now_);
@@ -240,6 +277,7 @@ class Runner {
   private:
     int64_t limitFrames() const {
         if (o_.seconds >= 0) return std::max<int64_t>(1, apps::frameOfTime(o_.seconds));
+        if (player_) return apps::frameOfTime(kSecondsPerGame * o_.games);
         if (!o_.untilScene.empty()) return apps::frameOfTime(kUntilSceneLimit);
         int64_t limit = apps::frameOfTime(kDefaultSeconds);
         if (!timeline_.done()) limit = std::max(limit, timeline_.lastFrame() + apps::kFramesPerSecond);
@@ -360,6 +398,7 @@ class Runner {
     Options o_;
     apps::ScriptTimeline timeline_;
     apps::Session session_;
+    std::unique_ptr<apps::RoutePlayer> player_;
     engine::SurfaceView* view_ = nullptr;
     int64_t frame_ = 0;
     double now_ = 0;
