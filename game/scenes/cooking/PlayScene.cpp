@@ -9,6 +9,7 @@
 #include "game/app/ScreenManager.h"
 #include "game/popups/MyAds.h"
 #include "game/popups/RingAlertExtra.h"
+#include "game/popups/RingAlert_MoreGame.h"
 
 using namespace engine;
 
@@ -65,8 +66,7 @@ void PlayScene::adStep() {
         if (form.kind == play::FrameKind::Cooking) AdmobHelper::loadChartBoost();
         AdManage = false;
     }
-    banner = MyAds::create();
-    if (banner) addChild(banner, 105, 500);
+    banner = MyAds::addTo(this);
 }
 
 void PlayScene::addHintSprites() {
@@ -133,7 +133,7 @@ void PlayScene::onMoreGame(Ref*) {
         frame::pressPulse(menu.moreAppsButton, 1.05f, 0.2f, minScale);
         frame::playButtonSound();
     }
-    frame::showMoreGames(this, [this](bool on) { TouchStatus(on); });
+    RingAlert_MoreGame::showMoreGames(this, [this](bool on) { TouchStatus(on); });
 }
 
 void PlayScene::onNextLevel(Ref*) {
@@ -154,8 +154,7 @@ void PlayScene::onKeyReleased(KeyCode, Event*) {
     if (!menu.topMenu || !menu.topMenu->isEnabled()) return;
     frame::playButtonSound();
     TouchStatus(false);
-    AlertIndexEx = 51;
-    if (RingAlertExtra* dialog = RingAlertExtra::create()) addChild(dialog, 101);
+    RingAlertExtra::openExitDialog(this);
 }
 
 void PlayScene::TouchStatus(bool on) {
