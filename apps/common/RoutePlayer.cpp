@@ -6,6 +6,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListener.h"
 #include "engine/core/Node.h"
 #include "engine/core/Sprite.h"
 #include "engine/render/Texture.h"
@@ -119,6 +120,35 @@ bool isMoving(const Node* node) {
     for (; node; node = node->getParent())
         if (node->getNumberOfRunningActions() > 0) return true;
     return false;
+}
+
+bool acceptsInput() {
+    engine::Director& director = engine::Director::instance();
+    engine::Scene* scene = director.getRunningScene();
+    if (!scene || director.isInTransition()) return false;
+    bool accepts = false;
+    director.getEventDispatcher().forEachUsableListener([&](const engine::EventListener* listener) {
+        if (accepts || listener->getKind() == engine::EventListener::Kind::Keyboard) return;
+        Node* node = listener->getAssociatedNode();
+        if (!node->isRunning() || !node->isVisibleOnScreen()) return;
+        // The in-house banner takes taps on every screen; it does not move the game on.
+        for (const Node* n = node; n; n = n->getParent())
+            if (std::string_view(n->getDescription()) == "MyAds") return;
+        if (listener->getKind() == engine::EventListener::Kind::TouchAllAtOnce) {
+            accepts = true;
+        } else if (auto* menu = dynamic_cast<const engine::Menu*>(node)) {
+            if (!menu->isEnabled()) return;
+            for (const Node* child : menu->getChildren()) {
+                auto* item = dynamic_cast<const engine::MenuItem*>(child);
+                if (item && item->isEnabled() && item->isVisibleOnScreen()) accepts = true;
+            }
+        } else if (auto* widget = dynamic_cast<const engine::ui::Widget*>(node)) {
+            accepts = widget->isEnabled() && widget->isTouchEnabled() && widget->isInteractive();
+        } else {
+            accepts = true;
+        }
+    });
+    return accepts;
 }
 
 }  // namespace look
@@ -307,6 +337,11 @@ RoutePlayer::RoutePlayer(Route route, int games)
 
 RoutePlayer::~RoutePlayer() = default;
 
+void RoutePlayer::setRoute(Route route) {
+    route_ = route;
+    ctx_->route = route;
+}
+
 void RoutePlayer::beforeFrame(const std::string& sceneClass, bool inTransition) {
     ++frame_;
     auto& director = engine::Director::instance();
@@ -357,6 +392,14 @@ void RoutePlayer::step() {
     if (!scene || scene->getChildren().empty()) return wait(0.5);
     ctx_->scene = scene;
     ctx_->layer = scene->getChildren().front();
+    // A dialog over the scene is closed first (the exit dialog after a back key, say).
+    for (const char* close : {"BT_no.png", "BT_not_now.png", "BT_Close.png"}) {
+        Node* button = look::findByPicture(scene, close);
+        if (button && !look::isMoving(button)) {
+            tap(look::worldCentre(button));
+            return wait(1.0);
+        }
+    }
     auto it = players().find(ctx_->sceneClass);
     if (it == players().end()) return wait(0.5);
     ++ctx_->attempts;

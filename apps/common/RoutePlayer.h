@@ -57,6 +57,10 @@ engine::Vec2 worldCentre(const engine::Node* node);
 engine::Rect worldBox(const engine::Node* node);
 // True when the node or any ancestor runs an action.
 bool isMoving(const engine::Node* node);
+// True when the running scene would take a touch somewhere: an enabled touch listener of a
+// visible node in it, an enabled, visible menu with an enabled item, or an enabled,
+// touch-enabled, interactive widget.
+bool acceptsInput();
 }  // namespace look
 
 class RoutePlayer {
@@ -72,6 +76,8 @@ class RoutePlayer {
     bool done() const { return gamesDone_ >= games_; }
     int gamesDone() const { return gamesDone_; }
     const Route& route() const { return route_; }
+    // The route of the games from the next level screen on.
+    void setRoute(Route route);
 
     // Gestures, in world (surface) coordinates with y up; they start on the next frame.
     void tap(engine::Vec2 point);
