@@ -305,20 +305,6 @@ void PopcornMaker3::lidDropsOn(float delay) {
                                           call([this] { ToolEntry(); })));
 }
 
-void PopcornMaker3::bowlLeaves(float t, const std::vector<FiniteTimeAction*>& tail) {
-    std::vector<FiniteTimeAction*> steps{
-        DelayTime::create(t),
-        call([this] { pourTail(); }),
-        RotateTo::create(0.3, 0),
-        call([this] { popperBurst(); }),
-        MoveTo::create(0.5, designPoint(kCornBowlRest.x, kCornBowlRest.y)),
-        DelayTime::create(0.3),
-        MoveTo::create(0.5, designPoint(kOffRight, kCornBowlRest.y)),
-    };
-    steps.insert(steps.end(), tail.begin(), tail.end());
-    cornBowl->runAction(Sequence::create(steps));
-}
-
 void PopcornMaker3::pourKernels() {
     pourParticle->setVisible(true);
     DelaySound(7);
@@ -328,7 +314,10 @@ void PopcornMaker3::pourKernels() {
         Sequence::create(DelayTime::create(kPourSeconds), Hide::create(), call([this] { DelaySound(99); })));
     pourBowl->runAction(Sequence::create(DelayTime::create(kPourSeconds), Hide::create()));
     lidDropsOn(kPourSeconds);
-    bowlLeaves(kPourSeconds, {});
+    cornBowl->runAction(Sequence::create(
+        DelayTime::create(kPourSeconds), call([this] { DelayTask(9); }), RotateTo::create(0.3, 0),
+        call([this] { popperBurst(); }), MoveTo::create(0.5, designPoint(kCornBowlRest.x, kCornBowlRest.y)),
+        DelayTime::create(0.3), MoveTo::create(0.5, designPoint(kOffRight, kCornBowlRest.y))));
     for (int k = 1; k <= kKernels; ++k) kernelFalls(k, 0.1f * float(k - 1));
 }
 

@@ -62,8 +62,6 @@ class PopcornMaker3 : public PlayScene {
     virtual void pourKernels();
     // Picture of the p-th popped piece; the coloured scene also records it for the box.
     virtual std::string popPicture(int p);
-    // The end of a pour: the overlay off (DelayTask(9)).
-    virtual void pourTail() { DelayTask(9); }
     // The second switch tap, after the heating glow has stopped and before the lid leaves.
     virtual void onSwitchedOff() {}
     // Local z of popperFront inside popperBowl.
@@ -71,9 +69,6 @@ class PopcornMaker3 : public PlayScene {
 
     // The star burst with a praise voice at the centre of popperFront.
     void popperBurst();
-    // After the pour's `t` seconds: pourTail, then cornBowl stands up (star burst), goes back
-    // to its rest point and off to the right, then `tail`.
-    void bowlLeaves(float t, const std::vector<engine::FiniteTimeAction*>& tail);
     // The lid drops on after `delay`, then the next step.
     void lidDropsOn(float delay);
     // Kernel k falls in after `delay`: its entry point, then a jump to its place with a spin.
