@@ -12,6 +12,7 @@
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
 #include "game/popups/MyAds.h"
+#include "game/popups/RingAlert_MoreGame.h"
 #include "game/screens/MenuCommon.h"
 
 using namespace engine;
@@ -37,7 +38,7 @@ bool PopcornMaker_Selection::init() {
         AdmobHelper::showAd();
         AdmobHelper::loadAdmob();
         AdManage = false;
-        if (MyAds* ads = MyAds::create()) addChild(ads, 105, 500);
+        MyAds::addTo(this);
     }
 
     factors = frame::layoutFactors();
@@ -121,14 +122,16 @@ void PopcornMaker_Selection::touchbtn1(Ref* sender) {
 }
 
 void PopcornMaker_Selection::Next_Wait() {
-    // The maker rule. The cooking scenes are not built yet: where each switch goes
-    // (ScreenManager::onPopcornMakerN on the plain route, onColor_PopcornMakerN on the
-    // coloured one) the screen marks the switch and stays with its input off.
+    // The maker rule: ScreenManager::onPopcornMakerN on the plain route,
+    // onColor_PopcornMakerN on the coloured one. Where a cooking scene is not built yet the
+    // screen marks the switch and stays with its input off.
     if (LevelNumber < 1 || LevelNumber > 3) return;
     static const char* const kPlain[] = {"onPopcornMaker1", "onPopcornMaker2", "onPopcornMaker3"};
     static const char* const kColoured[] = {"onColor_PopcornMaker1", "onColor_PopcornMaker2",
                                             "onColor_PopcornMaker3"};
-    if (WhichPopcorn == 1)
+    if (WhichPopcorn == 1 && LevelNumber == 1)
+        ScreenManager::onPopcornMaker1();
+    else if (WhichPopcorn == 1)
         menus::switchNotBuilt(kPlain[LevelNumber - 1]);
     else if (WhichPopcorn == 2)
         menus::switchNotBuilt(kColoured[LevelNumber - 1]);
@@ -162,7 +165,7 @@ void PopcornMaker_Selection::onHome(Ref*) {
 void PopcornMaker_Selection::onMoreGame(Ref*) {
     frame::playButtonSound();
     frame::pressPulse(menu.moreAppsButton, 0.9f, 0.2f, minScale);
-    frame::showMoreGames(this, [this](bool on) { TouchStatus(on); });
+    RingAlert_MoreGame::showMoreGames(this, [this](bool on) { TouchStatus(on); });
 }
 
 void PopcornMaker_Selection::onKeyReleased(KeyCode, Event*) {
