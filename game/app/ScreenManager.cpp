@@ -1,8 +1,11 @@
 #include "game/app/ScreenManager.h"
 
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Trace.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/Globals.h"
+#include "game/scenes/cooking/PopcornMaker1.h"
 #include "game/scenes/preparation/PopconPutTheOtherBowl.h"
 #include "game/scenes/preparation/PopconePutBowl.h"
 #include "game/screens/LastScreen.h"
@@ -50,6 +53,15 @@ void ScreenManager::onLastScreen() {
 
 void ScreenManager::onPopcornMaker_Selection() {
     stepSwitch<PopcornMaker_Selection>();
+}
+
+void ScreenManager::onPopcornMaker1() {
+    stepSwitch<PopcornMaker1>();
+}
+
+void ScreenManager::onPopconAddTheBox() {
+    ENGINE_LOG("ScreenManager::onPopconAddTheBox is not built yet; staying on this screen");
+    engine::trace::Event("switch.notBuilt").str("operation", "onPopconAddTheBox");
 }
 
 void ScreenManager::onPopconePutBowl() {
