@@ -181,8 +181,10 @@ TEST_F(PutBowlTest, ACobEndsWhenTheFirstKernelSettlesAfterItsLastPieceWasScraped
     EXPECT_TRUE(scene->isCobPlaced());
     EXPECT_EQ(scene->getLandedCount(), 44);
     // The last piece: the cob ends as that kernel settles, 1.5 s after the rub.
-    rub(44, 44);
+    downAt(scrapePoint(44));
+    moveTo(scrapePoint(44));
     const double last = now();
+    upAt(scrapePoint(44));
     ASSERT_TRUE(until([&] { return !scene->isCobPlaced(); }, 3));
     EXPECT_NEAR(now() - last, 1.5, 2.5 * kFrameTime);
     EXPECT_EQ(scene->getCurrentCob(), 1);
@@ -191,8 +193,11 @@ TEST_F(PutBowlTest, ACobEndsWhenTheFirstKernelSettlesAfterItsLastPieceWasScraped
     // before the last one has even reached the bowl.
     seconds(1.6);
     placeCob();
+    downAt(scrapePoint(0));
+    moveTo(scrapePoint(0));
     const double first = now();
-    rub(0, 44);
+    for (int k = 1; k < PopconePutBowl::kPiecesPerCob; ++k) moveTo(scrapePoint(k));
+    upAt(scrapePoint(44));
     ASSERT_TRUE(until([&] { return !scene->isCobPlaced(); }, 3));
     EXPECT_NEAR(now() - first, 1.5, 2.5 * kFrameTime);
     EXPECT_LT(scene->getLandedCount(), 90);

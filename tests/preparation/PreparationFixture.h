@@ -1,6 +1,7 @@
 #pragma once
 // The two kernel-bowl scenes on the simulated clock, played by touches where the player
 // sees their props.
+#include <algorithm>
 #include <string>
 
 #include "cooking/CookingFixture.h"
@@ -14,7 +15,8 @@ namespace preparation_test {
 
 // Where a node's anchor is drawn now.
 inline engine::Vec2 worldOf(const engine::Node* node) {
-    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
+                             : node->getPosition();
 }
 inline std::string pictureOf(const engine::Node* node) {
     const auto* sprite = dynamic_cast<const engine::Sprite*>(node);
@@ -98,8 +100,12 @@ class OtherBowlTest : public PreparationTest {
         scene = enter<PopconPutTheOtherBowl>(&ScreenManager::onPopconPutTheOtherBowl);
         return scene;
     }
+    // Input on in `phase`, with the big bowl and the current small bowl at rest.
     bool ready(int phase) const {
-        return scene->getBowlPhase() == phase && scene->isInputOn() && !scene->isTouchLocked();
+        const int b = std::min(scene->getCurrentBowl(), PopconPutTheOtherBowl::kBowls - 1);
+        return scene->getBowlPhase() == phase && scene->isInputOn() && !scene->isTouchLocked() &&
+               scene->getBigBowl()->getNumberOfRunningActions() == 0 &&
+               scene->smallBowl(b)->getNumberOfRunningActions() == 0;
     }
     static engine::Vec2 mid(const engine::Rect& r) { return {r.getMidX(), r.getMidY()}; }
 

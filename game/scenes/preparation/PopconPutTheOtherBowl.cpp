@@ -53,7 +53,8 @@ constexpr Vec2 kBowlPlaces[PopconPutTheOtherBowl::kPouredPerBowl] = {
     {224, 184}, {275, 173}, {188, 194}, {118, 180}, {176, 160}, {221, 158}, {243, 137}, {309, 160},
     {254, 180}, {66, 160},  {103, 184}, {155, 205}, {306, 190}, {298, 143},
 };
-constexpr Vec2 kHomeSlots[PopconPutTheOtherBowl::kBowls] = {{81, 625}, {235, 625}, {392, 625}, {551, 625}, {707, 625}};
+constexpr Vec2 kHomeSlots[PopconPutTheOtherBowl::kBowls] = {
+    {81, 625}, {235, 625}, {392, 625}, {551, 625}, {707, 625}};
 
 constexpr float kHandRotation = 210;
 constexpr float kDropLock = 0.6f;
@@ -77,7 +78,8 @@ double jiggleSeconds() {
 FiniteTimeAction* jiggle(double degrees) {
     const double jumpSeconds = jiggleSeconds();
     const double height = random::rand() % 8;
-    return Spawn::create(JumpBy::create(jumpSeconds, {0, 0}, height, 1), RotateTo::create(jiggleSeconds(), degrees));
+    return Spawn::create(JumpBy::create(jumpSeconds, {0, 0}, height, 1),
+                         RotateTo::create(jiggleSeconds(), degrees));
 }
 
 }  // namespace
@@ -143,10 +145,12 @@ void PopconPutTheOtherBowl::addSprites() {
                                         call([this] { onBigBowlArrived(); })));
 
     shelf = addProp(this, "grid_1.png", {381 * scaleX, 550 * scaleY + 934 * scaleY}, minScale, 0);
-    for (int i = 0; i < kBowls; ++i) bottles[i] = addProp(shelf, shelfBottlePicture(i), {85.0f + 100 * i, 91}, 0.5f, 0);
+    for (int i = 0; i < kBowls; ++i)
+        bottles[i] = addProp(shelf, shelfBottlePicture(i), {85.0f + 100 * i, 91}, 0.5f, 0);
     pourBottle = addProp(this, bottleNames(0), screenPoint(371, 553), minScale, 0);
     pourBottle->setVisible(false);
-    for (int b = 0; b < kBowls; ++b) colourSpots[b] = addProp(smallBowls[b], spotPicture(b), {223, 159}, 0, 0);
+    for (int b = 0; b < kBowls; ++b)
+        colourSpots[b] = addProp(smallBowls[b], spotPicture(b), {223, 159}, 0, 0);
     spatula = addProp(this, "scene4_spatula.png", screenPoint(-542, 466), 0.8f * minScale, 0);
 }
 
@@ -205,8 +209,8 @@ void PopconPutTheOtherBowl::pickUp() {
             AudioEngine::getInstance().playEffect("button.mp3");
             pointerHand->setVisible(false);
             if (!hintsDone)
-                ArrowMove(pointerHand, smallBowls[currentBowl]->getPosition() + Vec2(0, 100 * scaleY), kHandRotation,
-                          2);
+                ArrowMove(pointerHand, smallBowls[currentBowl]->getPosition() + Vec2(0, 100 * scaleY),
+                          kHandRotation, 2);
             return;
         case 1:
             pickBottle();
@@ -230,7 +234,8 @@ void PopconPutTheOtherBowl::pickBottle() {
     const Vec2 onShelf = shelf->convertToNodeSpace(convertToWorldSpace(touchPoint));
     int hit = -1;
     for (int i = 0; i < kBowls; ++i)
-        if (bottles[i]->getBoundingBox().containsPoint(onShelf) && bottles[i]->getOpacity() == untouchedOpacity)
+        if (bottles[i]->getBoundingBox().containsPoint(onShelf) &&
+            bottles[i]->getOpacity() == untouchedOpacity)
             hit = i;
     if (hit < 0) return;
     chosenColour = hit;
@@ -289,9 +294,10 @@ void PopconPutTheOtherBowl::onTouchesEnded(const std::vector<Touch*>& touches, E
         case 1:
             TouchOff(kDropLock);
             pointerHand->setVisible(false);
-            pourBottle->runAction(Sequence::create(Spawn::create(MoveTo::create(kDropLock, bottlePlace(chosenColour)),
-                                                                 ScaleTo::create(kDropLock, 0.5f)),
-                                                   call([this] { onBottleReturned(); })));
+            pourBottle->runAction(
+                Sequence::create(Spawn::create(MoveTo::create(kDropLock, bottlePlace(chosenColour)),
+                                               ScaleTo::create(kDropLock, 0.5f)),
+                                 call([this] { onBottleReturned(); })));
             return;
         case 0:
             TouchOff(kDropLock);
@@ -336,10 +342,10 @@ void PopconPutTheOtherBowl::onKernelsPoured() {
         --bigCount;
     }
     TouchStatus(false);
-    bigBowl->runAction(Sequence::create(
-        DelayTime::create(3.5), call([this] { onKernelPourEnded(); }),
-        Spawn::create(MoveTo::create(1.0, screenPoint(599, 334)), RotateTo::create(1.0, 0)),
-        call([this] { onColourStepStarted(); })));
+    bigBowl->runAction(
+        Sequence::create(DelayTime::create(3.5), call([this] { onKernelPourEnded(); }),
+                         Spawn::create(MoveTo::create(1.0, screenPoint(599, 334)), RotateTo::create(1.0, 0)),
+                         call([this] { onColourStepStarted(); })));
 }
 
 void PopconPutTheOtherBowl::onPouredKernelArrived(Sprite* kernel, int i) {
@@ -384,8 +390,9 @@ void PopconPutTheOtherBowl::onColorPoured() {
         Sprite* drop = addProp(this, dropPicture(chosenColour), screenPoint(254, 532), minScale, 0);
         drop->setVisible(false);
         fallingDrops[j] = drop;
-        drop->runAction(Sequence::create(DelayTime::create(0.1 + 0.5 * j), Show::create(), DelayTime::create(0.01),
-                                         call([this] { onDropSound(); }), MoveTo::create(0.5, screenPoint(236, 397)),
+        drop->runAction(Sequence::create(DelayTime::create(0.1 + 0.5 * j), Show::create(),
+                                         DelayTime::create(0.01), call([this] { onDropSound(); }),
+                                         MoveTo::create(0.5, screenPoint(236, 397)),
                                          call([this, j] { onDropFallen(j); })));
     }
     TouchStatus(false);
@@ -486,8 +493,8 @@ void PopconPutTheOtherBowl::onBowlHome() {
                                             call([this] { DelayTask(15); })));
         return;
     }
-    smallBowls[currentBowl]->runAction(Sequence::create(DelayTime::create(0.5), JumpTo::create(1.4, pourSpot, 250, 1),
-                                                        call([this] { onNextBowlReady(); })));
+    smallBowls[currentBowl]->runAction(Sequence::create(
+        DelayTime::create(0.5), JumpTo::create(1.4, pourSpot, 250, 1), call([this] { onNextBowlReady(); })));
 }
 
 void PopconPutTheOtherBowl::onNextBowlReady() {

@@ -22,6 +22,8 @@ class PopconPutTheOtherBowl : public PlayScene {
     static constexpr int kBowlKernels = 60;
     static constexpr int kPouredPerBowl = 30;
 
+    // The scene has no tool steps.
+    void ToolEntry() override {}
     void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
@@ -86,7 +88,7 @@ class PopconPutTheOtherBowl : public PlayScene {
     void pointAtShelf();
     // Bottle i's place on the shelf, in layer space.
     engine::Vec2 bottlePlace(int i) const;
-    engine::Vec2 screenPoint(float x, float y) const { return {x * scaleX, y * scaleY}; }
+    engine::Vec2 screenPoint(float x, float y) const { return frame::screenPoint(factors, x, y); }
     engine::Rect screenRect(float x, float y, float w, float h) const {
         return {x * scaleX, y * scaleY, w * scaleX, h * scaleY};
     }

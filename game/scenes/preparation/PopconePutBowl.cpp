@@ -78,7 +78,8 @@ void PopconePutBowl::addSprites() {
     bowlFront = addProp(bigBowl, "scene1_bowl1_front.png", centreOf(bigBowl), 1, 10);
 
     for (int c = 0; c < kCobs; ++c)
-        cobs[c] = addProp(this, "corn.png", screenPoint(kCobRest[c].x, kCobRest[c].y), 0.5f * minScale, kCobZ[c]);
+        cobs[c] =
+            addProp(this, "corn.png", screenPoint(kCobRest[c].x, kCobRest[c].y), 0.5f * minScale, kCobZ[c]);
 
     // The plate and its cobs slide in together from the left.
     const Vec2 slide(500 * scaleX, 0);
@@ -100,7 +101,8 @@ void PopconePutBowl::addSprites() {
 }
 
 void PopconePutBowl::coneBowlPosSet() {
-    _ImgConePosBowl.insert(_ImgConePosBowl.end(), preparation::kBowlSlots.begin(), preparation::kBowlSlots.end());
+    _ImgConePosBowl.insert(_ImgConePosBowl.end(), preparation::kBowlSlots.begin(),
+                           preparation::kBowlSlots.end());
 }
 
 void PopconePutBowl::conPos() {
@@ -162,7 +164,8 @@ void PopconePutBowl::onTouchesEnded(const std::vector<Touch*>& touches, Event*) 
 void PopconePutBowl::pickUpCob() {
     if (currentCob > 2) return;
     Sprite* cob = cobs[currentCob];
-    if (!cob->getBoundingBox().containsPoint(touchPoint) || isDragging || cob->getOpacity() != untouchedOpacity)
+    if (!cob->getBoundingBox().containsPoint(touchPoint) || isDragging ||
+        cob->getOpacity() != untouchedOpacity)
         return;
     isDragging = 1;
     AudioEngine::getInstance().playEffect("button.mp3");
@@ -232,12 +235,14 @@ void PopconePutBowl::onKernelFallen(Sprite* kernel) {
     kernel->setScale(1);
     if (landedCount >= int(_ImgConePosBowl.size())) return;
     const Vec2 place = _ImgConePosBowl[landedCount++];
-    kernel->runAction(Sequence::create(MoveTo::create(0.5, place), call([this, kernel] { onKernelSettled(kernel); })));
+    kernel->runAction(
+        Sequence::create(MoveTo::create(0.5, place), call([this, kernel] { onKernelSettled(kernel); })));
 }
 
 void PopconePutBowl::onKernelSettled(Sprite* kernel) {
     const auto jump = [](double height) { return JumpBy::create(jiggleSeconds(), {0, 0}, height, 1); };
-    auto* up = Spawn::create(jump(random::rand() % 8), RotateTo::create(jiggleSeconds(), random::rand() % 10 + 5));
+    auto* up =
+        Spawn::create(jump(random::rand() % 8), RotateTo::create(jiggleSeconds(), random::rand() % 10 + 5));
     auto* down = Spawn::create(jump(random::rand() % 8), RotateTo::create(jiggleSeconds(), 0));
     kernel->runAction(RepeatForever::create(Sequence::create(up, down)));
 
@@ -249,9 +254,9 @@ void PopconePutBowl::onKernelSettled(Sprite* kernel) {
     cobs[currentCob]->runAction(EaseBackOut::create(MoveBy::create(1.5, {1500 * scaleX, 0})));
     if (currentCob == 2) {
         TouchStatus(false);
-        bigBowl->runAction(Sequence::create(
-            DelayTime::create(0.7), Spawn::create(JumpTo::create(0.5, designPoint(384, 512), 100, 1),
-                                                  ScaleTo::create(0.4, 1.2f * minScale))));
+        bigBowl->runAction(Sequence::create(DelayTime::create(0.7),
+                                            Spawn::create(JumpTo::create(0.5, designPoint(384, 512), 100, 1),
+                                                          ScaleTo::create(0.4, 1.2f * minScale))));
         plate->runAction(MoveTo::create(0.7, {-700 * scaleX, plate->getPositionY()}));
         runOnLayer({DelayTime::create(1.3), call([this] { DelayTask(15); })});
         return;

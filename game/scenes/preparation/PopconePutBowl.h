@@ -19,6 +19,8 @@ class PopconePutBowl : public PlayScene {
     static constexpr int kCobs = 3;
     static constexpr int kPiecesPerCob = 45;
 
+    // The scene has no tool steps.
+    void ToolEntry() override {}
     void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
@@ -59,7 +61,7 @@ class PopconePutBowl : public PlayScene {
     void onKernelSettled(engine::Sprite* kernel);
     void onCobReturned();
     void pointAtCurrentCob();
-    engine::Vec2 screenPoint(float x, float y) const { return {x * scaleX, y * scaleY}; }
+    engine::Vec2 screenPoint(float x, float y) const { return frame::screenPoint(factors, x, y); }
 
     engine::Sprite* plate = nullptr;
     engine::Sprite* bigBowl = nullptr;
