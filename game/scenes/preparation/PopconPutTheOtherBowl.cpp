@@ -6,18 +6,11 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Random.h"
 #include "game/app/ScreenManager.h"
-#include "game/scenes/preparation/KernelTables.h"
+#include "game/scenes/preparation/BowlKernels.h"
 
 using namespace engine;
 
 namespace {
-
-play::FrameForm bowlForm() {
-    play::FrameForm form;
-    form.kind = play::FrameKind::BowlAndBox;
-    form.sounds = play::kSpillBowlSounds;
-    return form;
-}
 
 // The colours in their order: green, pink, purple, red, yellow.
 const char* const kColours[PopconPutTheOtherBowl::kBowls] = {"green", "pink", "purple", "red", "yellow"};
@@ -63,28 +56,9 @@ constexpr uint8_t kUsedBottle = 150;
 constexpr int kStirredTag = 10;
 constexpr int kWaitingTag = 20;
 
-Vec2 centreOf(const Node* node) {
-    const Size size = node->getContentSize();
-    return {size.width / 2, size.height / 2};
-}
-
-// 3.0 s or 3.5 s.
-double jiggleSeconds() {
-    return 3 + random::rand() % 2 * 0.5;
-}
-
-// One jiggle of a kernel: a jump on the spot of height rand() % 8 together with a turn to
-// `degrees`.
-FiniteTimeAction* jiggle(double degrees) {
-    const double jumpSeconds = jiggleSeconds();
-    const double height = random::rand() % 8;
-    return Spawn::create(JumpBy::create(jumpSeconds, {0, 0}, height, 1),
-                         RotateTo::create(jiggleSeconds(), degrees));
-}
-
 }  // namespace
 
-PopconPutTheOtherBowl::PopconPutTheOtherBowl() : PlayScene(bowlForm()) {}
+PopconPutTheOtherBowl::PopconPutTheOtherBowl() : PlayScene(preparation::bowlForm(play::kSpillBowlSounds)) {}
 
 Rect PopconPutTheOtherBowl::spatulaTip() const {
     const Rect box = spatula->getBoundingBox();
@@ -110,17 +84,17 @@ void PopconPutTheOtherBowl::addSprites() {
     for (int i = 0; i < kBigKernels; ++i) {
         Sprite* kernel = addProp(bigBowl, randomLoose(), {}, 1, 0);
         const double first = random::rand() % 10 + 10;
-        FiniteTimeAction* up = jiggle(first);
-        FiniteTimeAction* down = jiggle(random::rand() % 20 + 15);
+        FiniteTimeAction* up = preparation::jiggle(first);
+        FiniteTimeAction* down = preparation::jiggle(random::rand() % 20 + 15);
         kernel->runAction(Repeat::create(Sequence::create(up, down), 5));
         bigBowlKernels.push_back(kernel);
     }
     coneBowlPosSet();
-    addProp(bigBowl, "scene1_bowl1_front.png", centreOf(bigBowl), 1, 10);
+    addProp(bigBowl, "scene1_bowl1_front.png", preparation::contentCentre(bigBowl), 1, 10);
 
     for (int b = 0; b < kBowls; ++b) {
         smallBowls[b] = addProp(this, "scene1_bowl_front.png", {}, 0.7f * minScale, 0);
-        addProp(smallBowls[b], "scene1_bowl_back.png", centreOf(smallBowls[b]), 1, 5);
+        addProp(smallBowls[b], "scene1_bowl_back.png", preparation::contentCentre(smallBowls[b]), 1, 5);
     }
     for (const Vec2& slot : kHomeSlots) homeSlots.push_back(screenPoint(slot.x, slot.y));
     PopconInBowl();
@@ -129,7 +103,7 @@ void PopconPutTheOtherBowl::addSprites() {
         for (int k = 0; k < kBowlKernels; ++k) {
             Sprite* kernel = addProp(smallBowls[b], randomLoose(), PopConBowlPos[k], 1, 0);
             kernel->setVisible(false);
-            Sprite* overlay = addProp(kernel, randomOverlay(b), centreOf(kernel), 1, 0);
+            Sprite* overlay = addProp(kernel, randomOverlay(b), preparation::contentCentre(kernel), 1, 0);
             overlay->setOpacity(0);
             bowlKernels[b].push_back(kernel);
             colourKernels[b].push_back(overlay);
@@ -360,8 +334,8 @@ void PopconPutTheOtherBowl::onPouredKernelLanded(int i) {
     if (currentBowl >= kBowls) return;
     bowlKernels[currentBowl][i]->setVisible(true);
     bowlKernels[currentBowl][i + kPouredPerBowl]->setVisible(true);
-    FiniteTimeAction* up = jiggle(random::rand() % 10 + 5);
-    FiniteTimeAction* down = jiggle(0);
+    FiniteTimeAction* up = preparation::jiggle(random::rand() % 10 + 5);
+    FiniteTimeAction* down = preparation::jiggle(0);
     bowlKernels[currentBowl][i]->runAction(Repeat::create(Sequence::create(up, down), 5));
 }
 

@@ -7,18 +7,11 @@
 #include "engine/core/Random.h"
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
-#include "game/scenes/preparation/KernelTables.h"
+#include "game/scenes/preparation/BowlKernels.h"
 
 using namespace engine;
 
 namespace {
-
-play::FrameForm bowlForm() {
-    play::FrameForm form;
-    form.kind = play::FrameKind::BowlAndBox;
-    form.sounds = play::kPutBowlSounds;
-    return form;
-}
 
 // A cob's pieces in three rows: "corn_piece1_1.png" … "corn_piece1_14.png", then 15 of
 // "corn_piece2_", then 16 of "corn_piece3_"; each row at its own depth on the cob.
@@ -44,19 +37,9 @@ constexpr float kHandRotation = 210;
 constexpr float kScrapeSoundGap = 0.55f;
 constexpr float kRubMoveSeconds = 0.8f;
 
-Vec2 centreOf(const Node* node) {
-    const Size size = node->getContentSize();
-    return {size.width / 2, size.height / 2};
-}
-
-// 3.0 s or 3.5 s.
-double jiggleSeconds() {
-    return 3 + random::rand() % 2 * 0.5;
-}
-
 }  // namespace
 
-PopconePutBowl::PopconePutBowl() : PlayScene(bowlForm()) {}
+PopconePutBowl::PopconePutBowl() : PlayScene(preparation::bowlForm(play::kPutBowlSounds)) {}
 
 Rect PopconePutBowl::getCobPlaceZone() const {
     return {360 * scaleX, 483 * scaleY, 20 * scaleX, 20 * scaleY};
@@ -75,7 +58,7 @@ void PopconePutBowl::addSprites() {
     bigBowl->runAction(Sequence::create(DelayTime::create(0.5), JumpTo::create(1.4, bowlRest, 250, 1),
                                         call([this] { onBowlLanded(); })));
     coneBowlPosSet();
-    bowlFront = addProp(bigBowl, "scene1_bowl1_front.png", centreOf(bigBowl), 1, 10);
+    bowlFront = addProp(bigBowl, "scene1_bowl1_front.png", preparation::contentCentre(bigBowl), 1, 10);
 
     for (int c = 0; c < kCobs; ++c)
         cobs[c] =
@@ -91,7 +74,7 @@ void PopconePutBowl::addSprites() {
     }
 
     for (int c = 0; c < kCobs; ++c) {
-        const Vec2 centre = centreOf(cobs[c]);
+        const Vec2 centre = preparation::contentCentre(cobs[c]);
         for (int r = 0; r < 3; ++r)
             for (int j = 1; j <= kRowCount[r]; ++j)
                 cobPieces[c].push_back(
@@ -240,10 +223,8 @@ void PopconePutBowl::onKernelFallen(Sprite* kernel) {
 }
 
 void PopconePutBowl::onKernelSettled(Sprite* kernel) {
-    const auto jump = [](double height) { return JumpBy::create(jiggleSeconds(), {0, 0}, height, 1); };
-    auto* up =
-        Spawn::create(jump(random::rand() % 8), RotateTo::create(jiggleSeconds(), random::rand() % 10 + 5));
-    auto* down = Spawn::create(jump(random::rand() % 8), RotateTo::create(jiggleSeconds(), 0));
+    FiniteTimeAction* up = preparation::jiggle(random::rand() % 10 + 5);
+    FiniteTimeAction* down = preparation::jiggle(0);
     kernel->runAction(RepeatForever::create(Sequence::create(up, down)));
 
     if (!ConeDone(currentCob) || !cobPlaced) return;

@@ -1,4 +1,8 @@
-#include "game/scenes/preparation/KernelTables.h"
+#include "game/scenes/preparation/BowlKernels.h"
+
+#include "engine/core/Actions.h"
+#include "engine/core/Node.h"
+#include "engine/core/Random.h"
 
 namespace preparation {
 
@@ -26,6 +30,31 @@ const std::array<engine::Vec2, kBowlSlotCount> kBowlSlots = {{
 
 std::string loosePicture(int index) {
     return "scene1_corn_bow" + std::to_string(index + 1) + ".png";
+}
+
+play::FrameForm bowlForm(std::span<const play::SoundCue> sounds) {
+    play::FrameForm form;
+    form.kind = play::FrameKind::BowlAndBox;
+    form.sounds = sounds;
+    return form;
+}
+
+engine::Vec2 contentCentre(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return {size.width / 2, size.height / 2};
+}
+
+namespace {
+double jiggleSeconds() {
+    return 3 + engine::random::rand() % 2 * 0.5;
+}
+}  // namespace
+
+engine::FiniteTimeAction* jiggle(double degrees) {
+    const double jumpSeconds = jiggleSeconds();
+    const double height = engine::random::rand() % 8;
+    return engine::Spawn::create(engine::JumpBy::create(jumpSeconds, {0, 0}, height, 1),
+                                 engine::RotateTo::create(jiggleSeconds(), degrees));
 }
 
 }  // namespace preparation
