@@ -40,6 +40,7 @@ const StartScreen kStartScreens[] = {
     {"Splash", &ScreenManager::onSplash},
     {"LevelSelect", &ScreenManager::onLevelSelect},
     {"PopcornMaker_Selection", &ScreenManager::onPopcornMaker_Selection},
+    {"Color_PopcornMaker1", &ScreenManager::onColor_PopcornMaker1},
     {"LastScreen", &ScreenManager::onLastScreen},
 };
 

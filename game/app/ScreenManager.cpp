@@ -5,6 +5,7 @@
 #include "engine/platform/Trace.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/Globals.h"
+#include "game/scenes/colour/Color_PopcornMaker1.h"
 #include "game/scenes/cooking/PopcornMaker1.h"
 #include "game/screens/LastScreen.h"
 #include "game/screens/LevelSelect.h"
@@ -55,6 +56,10 @@ void ScreenManager::onPopcornMaker_Selection() {
 
 void ScreenManager::onPopcornMaker1() {
     stepSwitch<PopcornMaker1>();
+}
+
+void ScreenManager::onColor_PopcornMaker1() {
+    stepSwitch<Color_PopcornMaker1>();
 }
 
 void ScreenManager::onPopconAddTheBox() {

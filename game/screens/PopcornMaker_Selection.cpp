@@ -133,6 +133,8 @@ void PopcornMaker_Selection::Next_Wait() {
         ScreenManager::onPopcornMaker1();
     else if (WhichPopcorn == 1)
         menus::switchNotBuilt(kPlain[LevelNumber - 1]);
+    else if (WhichPopcorn == 2 && LevelNumber == 1)
+        ScreenManager::onColor_PopcornMaker1();
     else if (WhichPopcorn == 2)
         menus::switchNotBuilt(kColoured[LevelNumber - 1]);
     MachineNo = LevelNumber;
