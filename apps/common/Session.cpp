@@ -40,6 +40,9 @@ const StartScreen kStartScreens[] = {
     {"Splash", &ScreenManager::onSplash},
     {"LevelSelect", &ScreenManager::onLevelSelect},
     {"PopcornMaker_Selection", &ScreenManager::onPopcornMaker_Selection},
+    {"PopcornMaker3", &ScreenManager::onPopcornMaker3},
+    {"PopconePutBowl", &ScreenManager::onPopconePutBowl},
+    {"PopconPutTheOtherBowl", &ScreenManager::onPopconPutTheOtherBowl},
     {"LastScreen", &ScreenManager::onLastScreen},
 };
 
