@@ -7,6 +7,7 @@
 #include "game/app/Globals.h"
 #include "game/scenes/cooking/PopcornMaker1.h"
 #include "game/scenes/cooking/PopcornMaker2.h"
+#include "game/scenes/cooking/PopcornMaker3.h"
 #include "game/screens/LastScreen.h"
 #include "game/screens/LevelSelect.h"
 #include "game/screens/PopcornMaker_Selection.h"
@@ -60,6 +61,10 @@ void ScreenManager::onPopcornMaker1() {
 
 void ScreenManager::onPopcornMaker2() {
     stepSwitch<PopcornMaker2>();
+}
+
+void ScreenManager::onPopcornMaker3() {
+    stepSwitch<PopcornMaker3>();
 }
 
 void ScreenManager::onPopconAddTheBox() {

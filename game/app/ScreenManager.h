@@ -15,6 +15,7 @@ class ScreenManager {
     static void onPopcornMaker_Selection();
     static void onPopcornMaker1();
     static void onPopcornMaker2();
+    static void onPopcornMaker3();
     // The box scene is not built yet: logs and marks the switch ("switch.notBuilt").
     static void onPopconAddTheBox();
     // Purges unused textures, then runs `scene` at once (or as the first scene).

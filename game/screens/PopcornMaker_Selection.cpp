@@ -132,7 +132,7 @@ void PopcornMaker_Selection::Next_Wait() {
     };
     static const MakerSwitch kPlain[] = {{&ScreenManager::onPopcornMaker1, "onPopcornMaker1"},
                                          {&ScreenManager::onPopcornMaker2, "onPopcornMaker2"},
-                                         {nullptr, "onPopcornMaker3"}};
+                                         {&ScreenManager::onPopcornMaker3, "onPopcornMaker3"}};
     static const MakerSwitch kColoured[] = {{nullptr, "onColor_PopcornMaker1"},
                                             {nullptr, "onColor_PopcornMaker2"},
                                             {nullptr, "onColor_PopcornMaker3"}};
