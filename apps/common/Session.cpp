@@ -42,6 +42,8 @@ const StartScreen kStartScreens[] = {
     {"PopcornMaker_Selection", &ScreenManager::onPopcornMaker_Selection},
     {"PopcornMaker2", &ScreenManager::onPopcornMaker2},
     {"PopcornMaker3", &ScreenManager::onPopcornMaker3},
+    {"PopconePutBowl", &ScreenManager::onPopconePutBowl},
+    {"PopconPutTheOtherBowl", &ScreenManager::onPopconPutTheOtherBowl},
     {"LastScreen", &ScreenManager::onLastScreen},
 };
 
