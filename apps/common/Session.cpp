@@ -41,6 +41,8 @@ const StartScreen kStartScreens[] = {
     {"LevelSelect", &ScreenManager::onLevelSelect},
     {"PopcornMaker_Selection", &ScreenManager::onPopcornMaker_Selection},
     {"PopcornMaker3", &ScreenManager::onPopcornMaker3},
+    {"PopconePutBowl", &ScreenManager::onPopconePutBowl},
+    {"PopconPutTheOtherBowl", &ScreenManager::onPopconPutTheOtherBowl},
     {"LastScreen", &ScreenManager::onLastScreen},
 };
 
