@@ -40,6 +40,7 @@ const StartScreen kStartScreens[] = {
     {"Splash", &ScreenManager::onSplash},
     {"LevelSelect", &ScreenManager::onLevelSelect},
     {"PopcornMaker_Selection", &ScreenManager::onPopcornMaker_Selection},
+    {"PopcornMaker2", &ScreenManager::onPopcornMaker2},
     {"PopcornMaker3", &ScreenManager::onPopcornMaker3},
     {"PopconePutBowl", &ScreenManager::onPopconePutBowl},
     {"PopconPutTheOtherBowl", &ScreenManager::onPopconPutTheOtherBowl},
