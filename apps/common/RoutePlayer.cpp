@@ -258,8 +258,7 @@ void playSplash(RoutePlayer& p, RoutePlayer::Context& c) {
     // It pulses for as long as the screen shows; a tap counts once Play is active.
     engine::Size size = engine::Director::instance().getVisibleSize();
     float minScale = std::min(size.width / 768, size.height / 1024);
-    if (play && play->getScale() >= 0.5f * minScale && c.sceneFrames > kFps)
-        p.tap(look::worldCentre(play));
+    if (play && play->getScale() >= 0.5f * minScale && c.sceneFrames > kFps) p.tap(look::worldCentre(play));
     p.wait(1.0);
 }
 
@@ -321,9 +320,12 @@ void playCooking(RoutePlayer& p, RoutePlayer::Context& c) {
 }
 
 Vec2 worldOf(const Node* node) {
-    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
+                             : node->getPosition();
 }
-Vec2 mid(const engine::Rect& r) { return {r.getMidX(), r.getMidY()}; }
+Vec2 mid(const engine::Rect& r) {
+    return {r.getMidX(), r.getMidY()};
+}
 
 // Scraping: each cob in turn is carried onto the bowl and rubbed until it is bare.
 void playPutBowl(RoutePlayer& p, RoutePlayer::Context& c) {
