@@ -45,6 +45,7 @@ const StartScreen kStartScreens[] = {
     {"Color_PopcornMaker2", &ScreenManager::onColor_PopcornMaker2},
     {"PopconePutBowl", &ScreenManager::onPopconePutBowl},
     {"PopconPutTheOtherBowl", &ScreenManager::onPopconPutTheOtherBowl},
+    {"Color_PopcornMaker1", &ScreenManager::onColor_PopcornMaker1},
     {"LastScreen", &ScreenManager::onLastScreen},
 };
 
