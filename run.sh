@@ -15,7 +15,9 @@ shots=build/release/demo-screens
 data=build/release/demo-data
 rm -rf "$shots" "$data"
 mkdir -p "$shots"
-echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are unset): running the headless demo"
-build/release/apps/runner/popcorn-headless --data "$data" --host offline --script apps/runner/demo.script \
-  --seconds 20 --shot-scenes "$shots" --trace "$shots/trace.jsonl"
-echo "run.sh: a screenshot of each screen the demo reached is in $shots/ (with its trace.jsonl)"
+echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are unset): the headless demo plays one whole game"
+echo "run.sh: (coloured popcorn in the pan: every kind of scene), writing a screenshot of every scene"
+build/release/apps/runner/popcorn-headless --data "$data" --host offline --play coloured-pan \
+  --shot-scenes "$shots" --trace "$shots/trace.jsonl"
+if [ -f "$data/RenderedImage.jpg" ]; then cp "$data/RenderedImage.jpg" "$shots/photograph.jpg"; fi
+echo "run.sh: the screenshots, the final photograph (photograph.jpg) and the trace are in $shots/"

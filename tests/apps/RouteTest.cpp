@@ -163,7 +163,7 @@ TEST_P(Route, PlaysFromTheTitleToTheFinalScreenTwice) {
                 EXPECT_TRUE(t.events[i]["ok"].GetBool());
             }
         EXPECT_EQ(writes, 1);
-        const int firstBite = t.find("effect.play", "biting", decoration);
+        const int firstBite = t.find("effect.play", "eat_sound_effect", decoration);
         EXPECT_GT(firstBite, writeAt);
     }
 
