@@ -41,6 +41,8 @@ const StartScreen kStartScreens[] = {
     {"LevelSelect", &ScreenManager::onLevelSelect},
     {"PopcornMaker_Selection", &ScreenManager::onPopcornMaker_Selection},
     {"LastScreen", &ScreenManager::onLastScreen},
+    {"PopconAddTheBox", &ScreenManager::onPopconAddTheBox},
+    {"Popcorn_Decoration", &ScreenManager::onPopcorn_Decoration},
 };
 
 constexpr std::chrono::milliseconds kFirstProbeWait{2500};

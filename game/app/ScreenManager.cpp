@@ -3,6 +3,8 @@
 #include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/Globals.h"
+#include "game/scenes/serving/PopconAddTheBox.h"
+#include "game/scenes/serving/Popcorn_Decoration.h"
 #include "game/screens/LastScreen.h"
 #include "game/screens/LevelSelect.h"
 #include "game/screens/PopcornMaker_Selection.h"
@@ -48,4 +50,12 @@ void ScreenManager::onLastScreen() {
 
 void ScreenManager::onPopcornMaker_Selection() {
     stepSwitch<PopcornMaker_Selection>();
+}
+
+void ScreenManager::onPopconAddTheBox() {
+    stepSwitch<PopconAddTheBox>();
+}
+
+void ScreenManager::onPopcorn_Decoration() {
+    stepSwitch<Popcorn_Decoration>();
 }
