@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+# The same configuration as test.sh's release build, so neither rebuilds the other's work.
+cmake -S . -B build/release -G Ninja -DPOPCORN_WERROR=ON -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j "$(nproc)"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build/release/apps/player/popcorn "$@"

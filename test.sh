@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the project twice (release with warnings as errors, and
-# ASan+UBSan) and runs every test in both builds.
+# ASan+UBSan) and runs every test in both builds. The sanitizer build leaves out every
+# optional benchmark peer (SFML), so the path without them is compiled on every run
+# wherever this runs. The release build uses the flags of run.sh, so either script reuses
+# what the other built.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
@@ -11,7 +14,7 @@ build() {
   cmake --build "$dir" -j "$jobs"
 }
 build build/release -DCMAKE_BUILD_TYPE=Release
-build build/asan -DCMAKE_BUILD_TYPE=Debug -DPOPCORN_SANITIZE=ON
+build build/asan -DCMAKE_BUILD_TYPE=Debug -DPOPCORN_SANITIZE=ON -DCMAKE_DISABLE_FIND_PACKAGE_SFML=ON
 status=0
 ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 600 || status=1
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

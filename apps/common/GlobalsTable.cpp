@@ -6,7 +6,6 @@
 
 #include "engine/platform/Trace.h"
 #include "game/app/Globals.h"
-#include "game/popups/MyAds.h"
 
 namespace apps {
 
@@ -23,50 +22,11 @@ void* addr(T& v) {
 
 const std::vector<GlobalEntry>& globalEntries() {
     static const std::vector<GlobalEntry> kEntries = {
-        {"RingIndex", K::Int, addr(RingIndex), 1},
-        {"AlertIndex", K::Int, addr(AlertIndex), 1},
-        {"AlertIndexEx", K::Int, addr(AlertIndexEx), 1},
-        {"AlertIndex_MoreGame", K::Int, addr(AlertIndex_MoreGame), 1},
-        {"indexScene", K::Int, addr(indexScene), 1},
-        {"WhichPopcorn", K::Int, addr(WhichPopcorn), 1},
-        {"LevelNumber", K::Int, addr(LevelNumber), 1},
-        {"MachineNo", K::Int, addr(MachineNo), 1},
-        {"isAdActive", K::Bool, addr(isAdActive), 1},
-        {"IsBannerShow", K::Bool, addr(IsBannerShow), 1},
-        {"isAvail", K::Bool, addr(isAvail), 1},
-        {"isDebug", K::Bool, addr(isDebug), 1},
-        {"isLoadChartBoost", K::Bool, addr(isLoadChartBoost), 1},
-        {"deviceOrientation", K::Int, addr(deviceOrientation), 1},
-        {"bannerAdLocation", K::Int, addr(bannerAdLocation), 1},
-        {"loading_Rate", K::Float, addr(loading_Rate), 1},
-        {"requestVideoItemIndex", K::Int, addr(requestVideoItemIndex), 1},
-        {"isPlayGoogleAccountIndex", K::Int, addr(isPlayGoogleAccountIndex), 1},
-        {"isSplash", K::Bool, addr(isSplash), 1},
-        {"isWebPosterLoaded", K::Int, addr(isWebPosterLoaded), 1},
-        {"isLoadMoreGames", K::Bool, addr(isLoadMoreGames), 1},
-        {"isLoadedAllImageFromServer", K::Int, addr(isLoadedAllImageFromServer), 1},
-        {"CallCount", K::Int, addr(CallCount), 1},
-        {"BannerNo", K::Int, addr(BannerNo), 1},
-        {"AccountNo", K::Int, addr(AccountNo), 1},
-        {"webPosterURL", K::String, addr(webPosterURL), 1},
-        {"webPosterGameLink", K::String, addr(webPosterGameLink), 1},
-        {"webStrIconURL", K::StringArray, static_cast<void*>(webStrIconURL), kWebSlots},
-        {"webStrMoregameURL", K::StringArray, static_cast<void*>(webStrMoregameURL), kWebSlots},
-        {"webStrName", K::StringArray, static_cast<void*>(webStrName), kWebSlots},
-        {"webTexture", K::TextureArray, static_cast<void*>(webTexture), kWebSlots},
-        {"webStrIconURL1", K::StringArray, static_cast<void*>(webStrIconURL1), kWebSlots},
-        {"webStrMoregameURL1", K::StringArray, static_cast<void*>(webStrMoregameURL1), kWebSlots},
-        {"webIconLink_Stable", K::String, addr(webIconLink_Stable), 1},
-        {"webNewGameTexture", K::Texture, addr(webNewGameTexture), 1},
-        {"isNewGameTextureLoaded", K::Bool, addr(isNewGameTextureLoaded), 1},
-        {"GenerateSprite", K::StringList, addr(GenerateSprite), 1},
-        {"GenerateSprite1", K::StringList, addr(GenerateSprite1), 1},
-        {"Random_No1", K::IntArray, static_cast<void*>(Random_No1), kPieceSlots},
-        {"Random_No2", K::IntArray, static_cast<void*>(Random_No2), kPieceSlots},
-        // Declared with the in-house banner.
-        {"AdManage", K::Bool, addr(AdManage), 1},
-        {"BannerSec", K::Int, addr(BannerSec), 1},
-        {"WhichGame", K::Int, addr(WhichGame), 1},
+#define GLOBAL(kind, type, name, initial) {#name, K::kind, addr(name), 1},
+#define GLOBAL_ARRAY(kind, type, name, slots) {#name, K::kind, static_cast<void*>(name), slots},
+#include "game/app/Globals.def"
+#undef GLOBAL
+#undef GLOBAL_ARRAY
     };
     return kEntries;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The game's shared globals (game/app/Globals.h, and the in-house banner's in
-// game/popups/MyAds.h) by name: for `--set NAME=VALUE` and for the trace's "global" events.
+// The game's shared globals (game/app/Globals.def) by name: for `--set NAME=VALUE` and for the trace's
+// "global" events.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -20,7 +20,7 @@ struct GlobalEntry {
     std::size_t count;  // arrays: number of slots
 };
 
-// Every global, in the order of Globals.h, then the banner's.
+// Every global, in the order of Globals.def.
 const std::vector<GlobalEntry>& globalEntries();
 
 // Sets an int or bool global from text: ints in decimal, bools as true/false/1/0. False

@@ -15,52 +15,32 @@
 namespace engine {
 namespace {
 
-// The vertex shader; with several units it also passes on which unit a quad samples.
-std::string vertexShader(int units) {
-    std::string multi = units > 1 ? "1" : "0";
-    return "#define MULTI " + multi + R"(
+const char* const kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec4 a_color;
 attribute vec2 a_texCoord;
 uniform vec2 u_scale;
 varying vec4 v_color;
 varying vec2 v_texCoord;
-#if MULTI
-attribute float a_unit;
-varying float v_unit;
-#endif
 void main() {
     gl_Position = vec4(a_position * u_scale - vec2(1.0, 1.0), 0.0, 1.0);
     v_color = a_color;
     v_texCoord = a_texCoord;
-#if MULTI
-    v_unit = a_unit;
-#endif
 }
 )";
-}
 
-// One draw call samples up to kUnits textures: each quad says which unit holds its own.
-std::string fragmentShader(int units) {
-    std::string src = "precision mediump float;\n";
-    if (units == 1)
-        return src +
-               "uniform sampler2D u_texture0;\nvarying vec4 v_color;\nvarying vec2 v_texCoord;\n"
-               "void main() {\n    gl_FragColor = texture2D(u_texture0, v_texCoord) * v_color;\n}\n";
-    for (int i = 0; i < units; ++i) src += "uniform sampler2D u_texture" + std::to_string(i) + ";\n";
-    src +=
-        "varying vec4 v_color;\nvarying vec2 v_texCoord;\nvarying float v_unit;\nvoid main() {\n"
-        "    vec4 c;\n";
-    for (int i = 0; i < units; ++i) {
-        src += i == 0 ? "    if" : "    else if";
-        src += " (v_unit < " + std::to_string(i) + ".5) c = texture2D(u_texture" + std::to_string(i) +
-               ", v_texCoord);\n";
-    }
-    src += "    else c = vec4(0.0);\n    gl_FragColor = c * v_color;\n}\n";
-    return src;
+// One texture fetch and one multiply per pixel: the whole per-pixel cost of a draw.
+const char* const kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
 }
+)";
 
-enum Attribute : GLuint { kPosition = 0, kColor = 1, kTexCoord = 2, kUnit = 3 };
+enum Attribute : GLuint { kPosition = 0, kColor = 1, kTexCoord = 2 };
 
 GLuint compile(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
@@ -82,6 +62,53 @@ uint8_t mul(uint8_t c, uint8_t a) {
     return uint8_t((unsigned(c) * a + 127) / 255);
 }
 
+// Whether a quad of opacity 0 drawn with `blend` leaves every channel of the target as it
+// was: its source colour is zero (premultiplied) or weighted by its zero alpha, and the
+// destination is kept whole. Such quads are not queued.
+bool leavesTargetUnchanged(const BlendFunc& blend, bool premultiplied) {
+    bool keepsDestination = blend.dst == GL_ONE || blend.dst == GL_ONE_MINUS_SRC_ALPHA;
+    bool addsNothing = premultiplied || blend.src == GL_ZERO || blend.src == GL_SRC_ALPHA;
+    return keepsDestination && addsNothing;
+}
+
+// Area of the convex polygon `in` (n corners, n <= 4) clipped to the box [0, w] x [0, h].
+double clippedArea(const Vec2* in, int n, const Rect& box) {
+    // Sutherland-Hodgman against the four edges: a quad gains at most one corner per edge.
+    Vec2 a[8], b[8];
+    std::copy(in, in + n, a);
+    const float lo[2] = {box.getMinX(), box.getMinY()}, hi[2] = {box.getMaxX(), box.getMaxY()};
+    for (int edge = 0; edge < 4 && n > 0; ++edge) {
+        int axis = edge & 1;
+        bool upper = edge >= 2;
+        float limit = upper ? hi[axis] : lo[axis];
+        auto inside = [&](const Vec2& p) {
+            float v = axis ? p.y : p.x;
+            return upper ? v <= limit : v >= limit;
+        };
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const Vec2& p = a[i];
+            const Vec2& q = a[(i + 1) % n];
+            bool pin = inside(p), qin = inside(q);
+            if (pin) b[m++] = p;
+            if (pin != qin) {
+                float pv = axis ? p.y : p.x, qv = axis ? q.y : q.x;
+                float t = (limit - pv) / (qv - pv);
+                b[m++] = {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+            }
+        }
+        n = m;
+        std::copy(b, b + m, a);
+    }
+    double twice = 0;
+    for (int i = 0; i < n; ++i) {
+        const Vec2& p = a[i];
+        const Vec2& q = a[(i + 1) % n];
+        twice += double(p.x) * q.y - double(q.x) * p.y;
+    }
+    return std::fabs(twice) / 2;
+}
+
 }  // namespace
 
 Renderer::Renderer() = default;
@@ -90,7 +117,7 @@ Renderer::~Renderer() {
     if (ready_ && glContextGeneration() != 0) {
         glDeleteBuffers(1, &vbo_);
         glDeleteBuffers(1, &ibo_);
-        for (Program& p : programs_) glDeleteProgram(p.id);
+        glDeleteProgram(program_);
     }
     if (white_) white_->release();
 }
@@ -99,19 +126,24 @@ Renderer* Renderer::current() {
     return Director::exists() ? Director::instance().getRenderer() : nullptr;
 }
 
-bool Renderer::buildProgram(Program& program, int units) {
-    std::string vertex = vertexShader(units);
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex.c_str());
-    std::string fragment = fragmentShader(units);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment.c_str());
-    if (!vs || !fs) return false;
+bool Renderer::init(int surfaceWidth, int surfaceHeight) {
+    if (glContextGeneration() == 0) {
+        ENGINE_ERROR("Renderer: no GL context");
+        return false;
+    }
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) {
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        return false;
+    }
     GLuint id = glCreateProgram();
     glAttachShader(id, vs);
     glAttachShader(id, fs);
     glBindAttribLocation(id, kPosition, "a_position");
     glBindAttribLocation(id, kColor, "a_color");
     glBindAttribLocation(id, kTexCoord, "a_texCoord");
-    glBindAttribLocation(id, kUnit, "a_unit");
     glLinkProgram(id);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -122,25 +154,11 @@ bool Renderer::buildProgram(Program& program, int units) {
         glDeleteProgram(id);
         return false;
     }
-    program.id = id;
-    program.units = units;
-    program.uScale = glGetUniformLocation(id, "u_scale");
+    program_ = id;
+    uScale_ = glGetUniformLocation(id, "u_scale");
     glUseProgram(id);
-    for (int i = 0; i < units; ++i)
-        glUniform1i(glGetUniformLocation(id, ("u_texture" + std::to_string(i)).c_str()), i);
-    return true;
-}
-
-bool Renderer::init(int surfaceWidth, int surfaceHeight) {
-    if (glContextGeneration() == 0) {
-        ENGINE_ERROR("Renderer: no GL context");
-        return false;
-    }
-    GLint maxUnits = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &maxUnits);
-    units_ = std::clamp(int(maxUnits), 1, int(kMaxUnits));
-    // A one-texture program for runs of a single texture, and one that picks among several.
-    if (!buildProgram(programs_[0], 1) || !buildProgram(programs_[1], units_)) return false;
+    glUniform1i(glGetUniformLocation(id, "u_texture"), 0);
+    glActiveTexture(GL_TEXTURE0);
 
     std::vector<uint16_t> indices(kMaxQuads * 6);
     for (std::size_t q = 0; q < kMaxQuads; ++q) {
@@ -197,11 +215,8 @@ void Renderer::applyTarget() {
     int h = targets_.empty() ? surfaceH_ : targets_.back().height;
     glBindFramebuffer(GL_FRAMEBUFFER, fb);
     glViewport(0, 0, w, h);
-    for (Program& p : programs_) {
-        glUseProgram(p.id);
-        glUniform2f(p.uScale, w > 0 ? 2.0f / float(w) : 0, h > 0 ? 2.0f / float(h) : 0);
-    }
-    usedProgram_ = programs_[1].id;
+    glUseProgram(program_);
+    glUniform2f(uScale_, w > 0 ? 2.0f / float(w) : 0, h > 0 ? 2.0f / float(h) : 0);
 }
 
 void Renderer::applyScissor() {
@@ -230,41 +245,30 @@ void Renderer::drawQuad(Texture* texture, const QuadVertex quad[4], const BlendF
     if (!ready_) return;
     if (vertices_.size() >= kMaxQuads * 4) flush();
     unsigned name = (texture ? texture : white_)->getName();
-    // The quad joins the current run when the blend matches and its texture is, or can be
-    // put, on one of the run's units.
-    int unit = -1;
-    if (!commands_.empty() && commands_.back().blend == blend) {
-        Command& c = commands_.back();
-        if (c.textures[lastUnit_] == name) {
-            unit = lastUnit_;
-        } else {
-            for (int i = 0; i < c.units && unit < 0; ++i)
-                if (c.textures[i] == name) unit = i;
-            if (unit < 0 && c.units < units_) {
-                unit = c.units++;
-                c.textures[unit] = name;
-            }
-        }
-    }
-    if (unit < 0) {
-        Command c{};
-        c.textures[0] = name;
-        c.units = 1;
-        c.blend = blend;
-        c.firstQuad = vertices_.size() / 4;
-        commands_.push_back(c);
-        unit = 0;
-    }
-    lastUnit_ = unit;
+    // The quad joins the current run when it has the run's texture and blend.
+    if (commands_.empty() || commands_.back().texture != name || !(commands_.back().blend == blend))
+        commands_.push_back({name, blend, vertices_.size() / 4, 0});
     ++commands_.back().quads;
-    std::size_t at = vertices_.size();
-    vertices_.resize(at + 4);
-    GpuVertex* out = &vertices_[at];
-    uint8_t u = uint8_t(unit);
-    for (int i = 0; i < 4; ++i) {
-        const QuadVertex& q = quad[i];
-        out[i] = {q.x, q.y, q.r, q.g, q.b, q.a, q.u, q.v, u, {0, 0, 0}};
+    vertices_.insert(vertices_.end(), quad, quad + 4);
+    if (countCoverage_) countCoverage(quad);
+}
+
+void Renderer::countCoverage(const QuadVertex quad[4]) {
+    int w = targets_.empty() ? surfaceW_ : targets_.back().width;
+    int h = targets_.empty() ? surfaceH_ : targets_.back().height;
+    Rect box(0, 0, float(w), float(h));
+    if (!scissors_.empty()) {
+        const Rect& s = scissors_.back();
+        float x0 = std::max(0.0f, s.getMinX()), y0 = std::max(0.0f, s.getMinY());
+        float x1 = std::min(float(w), s.getMaxX()), y1 = std::min(float(h), s.getMaxY());
+        box = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
     }
+    // Corners in order around the quad: bottom-left, bottom-right, top-right, top-left.
+    const Vec2 corners[4] = {
+        {quad[0].x, quad[0].y}, {quad[1].x, quad[1].y}, {quad[3].x, quad[3].y}, {quad[2].x, quad[2].y}};
+    double area = clippedArea(corners, 4, box);
+    frame_.coveredPixels += area;
+    total_.coveredPixels += area;
 }
 
 void Renderer::drawSolidRect(const AffineTransform& t, const Rect& rect, const Color4B& color,
@@ -275,6 +279,7 @@ void Renderer::drawSolidRect(const AffineTransform& t, const Rect& rect, const C
 void Renderer::drawTexturedRect(Texture* texture, const AffineTransform& t, const Rect& rect, float u0,
                                 float v0, float u1, float v1, const Color4B& color, const BlendFunc& blend) {
     if (!texture) texture = white_;
+    if (color.a == 0 && leavesTargetUnchanged(blend, texture->hasPremultipliedAlpha())) return;
     Color4B c = color;
     if (texture->hasPremultipliedAlpha()) c = {mul(c.r, c.a), mul(c.g, c.a), mul(c.b, c.a), c.a};
     Vec2 p0 = t.apply({rect.getMinX(), rect.getMinY()});
@@ -297,35 +302,27 @@ void Renderer::flush() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     // Orphan the buffer (only the size needed) so the driver need not wait for the last draw.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(GpuVertex)), vertices_.data(),
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(QuadVertex)), vertices_.data(),
                  GL_STREAM_DRAW);
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kColor);
     glEnableVertexAttribArray(kTexCoord);
-    glEnableVertexAttribArray(kUnit);
-    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
-                          reinterpret_cast<const void*>(offsetof(GpuVertex, x)));
-    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
-                          reinterpret_cast<const void*>(offsetof(GpuVertex, r)));
-    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
-                          reinterpret_cast<const void*>(offsetof(GpuVertex, u)));
-    glVertexAttribPointer(kUnit, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(GpuVertex),
-                          reinterpret_cast<const void*>(offsetof(GpuVertex, unit)));
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, r)));
+    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
     // Uploads since the last flush bound their own textures.
-    std::fill(std::begin(bound_), std::end(bound_), 0xFFFFFFFFu);
+    bound_ = 0xFFFFFFFFu;
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(program_);
     for (const Command& c : commands_) {
-        for (int i = 0; i < c.units; ++i) {
-            if (c.textures[i] == bound_[i]) continue;
-            glActiveTexture(GLenum(GL_TEXTURE0 + i));
-            glBindTexture(GL_TEXTURE_2D, c.textures[i]);
-            bound_[i] = c.textures[i];
+        if (c.texture != bound_) {
+            glBindTexture(GL_TEXTURE_2D, c.texture);
+            bound_ = c.texture;
         }
         applyBlend(c.blend);
-        GLuint program = programs_[c.units > 1 ? 1 : 0].id;
-        if (program != usedProgram_) {
-            glUseProgram(program);
-            usedProgram_ = program;
-        }
         glDrawElements(GL_TRIANGLES, GLsizei(c.quads * 6), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(c.firstQuad * 6 * sizeof(uint16_t)));
         ++frame_.drawCalls;

@@ -11,10 +11,12 @@
 // meaningful alpha.
 //
 // Nodes call drawQuad from their draw functions. Quads are queued with their vertices in
-// one buffer; a flush uploads it once and issues one draw call per run of quads sharing a
-// blend function and using at most kMaxUnits textures (each bound to its own unit). State changes that GL
-// cannot batch (colour mask, scissor, target) flush what is queued first. Once the buffers have grown to the
-// frame's need, a frame allocates nothing.
+// one buffer; a flush uploads it once and issues one draw call per run of consecutive quads
+// sharing a texture and a blend function. Each call samples one texture with a fragment
+// shader that does nothing else: on a software rasteriser a pixel costs what one texture
+// fetch costs, where choosing among several bound textures per pixel cost about four times
+// as much. State changes that GL cannot batch (colour mask, scissor, target) flush what is
+// queued first. Once the buffers have grown to the frame's need, a frame allocates nothing.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -35,8 +37,6 @@ class Renderer {
   public:
     // Quads per draw call at most (indices are 16-bit).
     static constexpr std::size_t kMaxQuads = 16383;
-    // Textures one draw call can sample (fewer when GL offers fewer units).
-    static constexpr int kMaxUnits = 8;
 
     Renderer();
     virtual ~Renderer();
@@ -91,7 +91,11 @@ class Renderer {
     struct Stats {
         unsigned drawCalls = 0;
         unsigned quads = 0;
+        // Pixels the quads cover, each clipped to its target and scissor, counted only
+        // while setCountingCoverage(true) (benchmarks compare a frame with its overdraw).
+        double coveredPixels = 0;
     };
+    void setCountingCoverage(bool on) { countCoverage_ = on; }
     // Counted since beginFrame.
     const Stats& getFrameStats() const { return frame_; }
     // Counted since the renderer was made.
@@ -111,35 +115,22 @@ class Renderer {
     bool ready_ = false;
     int surfaceW_ = 0, surfaceH_ = 0;
     Color4F clearColor_{0, 0, 0, 1};
-    struct Program {
-        unsigned id = 0;
-        int units = 1;
-        int uScale = -1;
-    };
-    bool buildProgram(Program& program, int units);
-    Program programs_[2];
-    unsigned usedProgram_ = 0;
+    void countCoverage(const QuadVertex quad[4]);
+    unsigned program_ = 0;
+    int uScale_ = -1;
     unsigned vbo_ = 0, ibo_ = 0;
-    // Quads queued since the last flush, and the draw calls they make: a run of quads with
-    // one blend function and at most kMaxUnits textures, each quad naming its unit.
-    struct GpuVertex {
-        float x, y;
-        uint8_t r, g, b, a;
-        float u, v;
-        uint8_t unit, pad[3];
-    };
-    std::vector<GpuVertex> vertices_;
+    // Quads queued since the last flush, and the draw calls they make: runs of quads with
+    // one texture and one blend function.
+    std::vector<QuadVertex> vertices_;
     struct Command {
-        unsigned textures[kMaxUnits];  // GL names, taken when queued
-        int units;
+        unsigned texture;  // GL name, taken when queued
         BlendFunc blend;
         std::size_t firstQuad, quads;
     };
     std::vector<Command> commands_;
     Texture* white_ = nullptr;  // retained
-    int units_ = 1;
-    int lastUnit_ = 0;  // unit of the last quad queued, in the last run
-    unsigned bound_[kMaxUnits] = {};
+    unsigned bound_ = 0;
+    bool countCoverage_ = false;
     BlendFunc appliedBlend_{0xFFFF, 0xFFFF};
     bool colorMask_[4] = {true, true, true, true};
 

@@ -86,6 +86,10 @@ void Surface::makeCurrent() {
 }
 
 void Surface::swap() {
+    // The offscreen driver's surface is a pbuffer, whose swap submits nothing: without a
+    // flush the frame's GL work queues up (memory grows by megabytes a second) and is done
+    // only when pixels are read.
+    if (headless_) glFlush();
     SDL_GL_SwapWindow(window_);
 }
 

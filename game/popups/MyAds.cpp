@@ -11,12 +11,9 @@
 #include "engine/storage/GameConfig.h"
 #include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
+#include "game/scenes/cooking/SceneFrame.h"
 
 using namespace engine;
-
-bool AdManage = false;
-int BannerSec = 0;
-int WhichGame = 0;
 
 namespace {
 
@@ -29,6 +26,12 @@ std::string detailsPage(const char* appId) {
 
 MyAds* MyAds::create() {
     return engine::createAutoreleased<MyAds>();
+}
+
+MyAds* MyAds::addTo(Node* screen) {
+    MyAds* ads = create();
+    if (ads && screen) screen->addChild(ads, kZ, kTag);
+    return ads;
 }
 
 bool MyAds::init() {
@@ -80,11 +83,7 @@ bool MyAds::init() {
         getItBadge->setScale(0);
     }
 
-    touchListener = EventListenerTouchAllAtOnce::create();
-    touchListener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
-    touchListener->onTouchesMoved = [](const std::vector<Touch*>&, Event*) {};
-    touchListener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
-    Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
+    touchListener = frame::addTouchListener(this);
 
     schedule([this](float dt) { checkSchedule(dt); }, "checkSchedule", 0.1f);
     return true;

@@ -7,16 +7,16 @@
 #include "engine/core/EventListener.h"
 #include "engine/core/Node.h"
 #include "engine/core/Sprite.h"
-
-// The current screen wants no banner at all.
-extern bool AdManage;
-// Ticks of 0.1 s since the picture last changed, and the rotation step (1 to 3).
-extern int BannerSec;
-extern int WhichGame;
+#include "game/app/Globals.h"
 
 class MyAds : public engine::Layer {
   public:
     static MyAds* create();
+    // The banner opener of every screen: a new banner added to `screen` at z 105 with tag
+    // 500 (null when it could not be made).
+    static MyAds* addTo(engine::Node* screen);
+    static constexpr int kZ = 105;
+    static constexpr int kTag = 500;
     bool init() override;
     const char* getDescription() const override { return "MyAds"; }
 
@@ -28,9 +28,11 @@ class MyAds : public engine::Layer {
     engine::Sprite* getTouchArea() const { return touchArea; }
     engine::Sprite* getGetItBadge() const { return getItBadge; }
 
-  private:
+    // Touch handlers (bound by the frame's listener binding).
     void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
     void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event);
+
+  private:
     void setBannerOpacity(uint8_t opacity);
 
     float scaleX = 1, scaleY = 1, minScale = 1;

@@ -13,6 +13,7 @@
 #include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
 #include "game/popups/WebChain.h"
+#include "game/scenes/cooking/SceneFrame.h"
 
 using namespace engine;
 
@@ -44,13 +45,24 @@ RingAlert* RingAlert::create() {
     return engine::createAutoreleased<RingAlert>();
 }
 
+RingAlert* RingAlert::open(Node* screen, int selector) {
+    AlertIndex = selector;
+    RingAlert* poster = create();
+    if (!poster) {
+        AlertIndex = 0;
+        return nullptr;
+    }
+    if (screen) screen->addChild(poster, kZ, kTag);
+    return poster;
+}
+
 bool RingAlert::init() {
     if (!Layer::init()) return false;
     TextureCache::instance().removeUnusedTextures();
-    Size visible = Director::instance().getVisibleSize();
-    scaleX = visible.width / 768.0f;
-    scaleY = visible.height / 1024.0f;
-    minScale = scaleX <= scaleY ? scaleX : scaleY;
+    const frame::Factors f = frame::layoutFactors();
+    scaleX = f.scaleX;
+    scaleY = f.scaleY;
+    minScale = f.minScale;
     landscape = deviceOrientation == 1;
     if (landscape) {
         centreX = 512, centreY = 384, stop1 = 414, stop2 = 354;
@@ -60,15 +72,13 @@ bool RingAlert::init() {
     if (mode == 201) {
         if (!AdmobHelper::isInternetConnected()) return true;
         buildPoster();
-        webchain::sendGet(
-            this, webchain::documentUrl(webchain::kPosterDocumentPath), webchain::kDocumentTag,
-            [](const HttpResponse& response, Node* layer) { onBannerResponse(layer, response); });
+        requestPosterDocument();
         return true;
     }
     if (mode == 202) {
         int n = SettingsStore::getInstance().getInt("lastPosterWas");
         bool cached = webchain::isPosterTurn(n) && SettingsStore::getInstance().getBool(cacheKey(n));
-        Texture* picture = cached ? webchain::loadWritablePicture(webchain::posterFileName(n)) : nullptr;
+        Texture* picture = cached ? pictures::loadWritablePicture(webchain::posterFileName(n)) : nullptr;
         if (cached && !picture) {
             ENGINE_LOG("saved poster %s cannot be read; the poster cache is cleared",
                        webchain::posterFileName(n).c_str());
@@ -77,11 +87,7 @@ bool RingAlert::init() {
             webPosterGameLink.clear();
         }
         if (!picture) {
-            RingIndex = 20;
-            unscheduleAllCallbacks();
-            AlertIndex = 0;
-            webchain::resumeMainLoop();
-            removeFromParentAndCleanup(true);
+            frame::closePopup(this, AlertIndex);
             return true;
         }
         buildPoster();
@@ -105,41 +111,29 @@ void RingAlert::buildPoster() {
     closeButton->addClickEventListener([this](Ref* sender) { onwebClose(sender); });
     poster->addChild(closeButton);
 
-    touchListener = EventListenerTouchAllAtOnce::create();
-    touchListener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
-    touchListener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
-    touchListener->onTouchesEnded = [](const std::vector<Touch*>&, Event*) {};
-    Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
+    touchListener = frame::addTouchListener(this);
 }
 
-void RingAlert::onBannerResponse(Node* layer, const HttpResponse& response) {
-    if (AlertIndex != 201) return;
-    auto* self = static_cast<RingAlert*>(layer);
-    if (!self) return;  // the poster has gone: nothing of it may be touched
-    if (!webchain::isDocumentResponseOk(response)) {
-        webchain::logDocumentFailure(response);
-        AlertIndex = 0;
-        RingIndex = 20;
-        webchain::resumeMainLoop();
-        self->removeFromParentAndCleanup(true);
-        return;
-    }
-    ENGINE_LOG("\n");
-    self->writeFileFromRequest(response, webchain::kPosterDocumentFile);
+void RingAlert::requestPosterDocument() {
+    webchain::DocumentChain chain;
+    chain.path = webchain::kPosterDocumentPath;
+    chain.fileName = webchain::kPosterDocumentFile;
+    chain.tag = webchain::kDocumentTag;
+    chain.logPath = true;
+    chain.wanted = [] { return AlertIndex == 201; };
+    // A poster that has gone is not closed again: only the failure lines are written.
+    chain.failed = [](Node* layer) {
+        if (layer) frame::closePopup(layer, AlertIndex);
+    };
+    chain.read = [](const std::vector<uint8_t>& document, Node* layer) {
+        static_cast<RingAlert*>(layer)->onPosterDocument(document);
+    };
+    webchain::fetchDocument(this, std::move(chain));
 }
 
-void RingAlert::writeFileFromRequest(const HttpResponse& response, const std::string& fileName) {
-    documentSaveFailed = !webchain::writeDocument(response, fileName.c_str(), path);
-    ENGINE_LOG("Path= %s", path.c_str());
-    loadDataWithRapidJson(response);
-}
-
-void RingAlert::loadDataWithRapidJson(const HttpResponse& response) {
-    if (AlertIndex != 201) return;
-    std::vector<uint8_t> bytes = webchain::readDocument(webchain::kPosterDocumentFile, path,
-                                                        documentSaveFailed ? &response.data : nullptr);
+void RingAlert::onPosterDocument(const std::vector<uint8_t>& document) {
     posterTurn = currentTurn();
-    if (webchain::readPosterDocument(bytes.data(), bytes.size(), posterTurn) ==
+    if (webchain::readPosterDocument(document.data(), document.size(), posterTurn) ==
         webchain::ReadResult::NoDocument) {
         giveUp();
         return;
@@ -148,10 +142,7 @@ void RingAlert::loadDataWithRapidJson(const HttpResponse& response) {
 }
 
 void RingAlert::giveUp() {
-    AlertIndex = 0;
-    RingIndex = 20;
-    webchain::resumeMainLoop();
-    removeFromParentAndCleanup(true);
+    frame::closePopup(this, AlertIndex);
 }
 
 void RingAlert::linkCheck() {
@@ -163,7 +154,7 @@ void RingAlert::linkCheck() {
         getProfilePictureFromServer(webPosterURL.c_str());
     } else if (settings.getBool(cacheKey(t))) {
         isWebPosterLoaded = 1;
-        if (Texture* picture = webchain::loadWritablePicture(webchain::posterFileName(t))) {
+        if (Texture* picture = pictures::loadWritablePicture(webchain::posterFileName(t))) {
             showPoster(picture, false);
             return;
         }
@@ -171,9 +162,7 @@ void RingAlert::linkCheck() {
                    webchain::posterFileName(t).c_str());
         for (int k = 1; k <= webchain::kPosterTurns; ++k) settings.setBool(cacheKey(k), false);
         webPosterGameLink.clear();
-        AlertIndex = 0;
-        RingIndex = 20;
-        webchain::resumeMainLoop();
+        frame::closePopup(nullptr, AlertIndex);
     } else {
         getProfilePictureFromServer(webPosterURL.c_str());
     }
@@ -188,9 +177,7 @@ void RingAlert::onPosterImageResponse(Node* layer, Texture* texture) {
     if (!texture) return;  // failed, or not a picture: the poster stays hidden
     if (AlertIndex != 201) return;
     if (!isSplash) {
-        AlertIndex = 0;
-        RingIndex = 20;
-        webchain::resumeMainLoop();
+        frame::closePopup(nullptr, AlertIndex);
         return;
     }
     auto* self = static_cast<RingAlert*>(layer);
@@ -226,7 +213,7 @@ void RingAlert::generatePosterImage() {
     copy->setPosition(size.width * minScale / 2, size.height * minScale / 2);
     copy->setScale(minScale);
     addChild(copy);
-    webchain::saveNodePicture(copy, float(int(size.width * minScale)), float(int(size.height * minScale)),
+    pictures::saveNodePicture(copy, float(int(size.width * minScale)), float(int(size.height * minScale)),
                               webchain::posterFileName(posterTurn));
     copy->setVisible(false);
 }
@@ -244,9 +231,7 @@ void RingAlert::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
 }
 
 void RingAlert::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
-    if (touches.empty()) return;
-    Vec2 point = touches.front()->getLocation();
-    ENGINE_LOG("Move: X= %f  and  Y=%f", point.x, point.y);
+    frame::traceTouch(touches, "Move", touchPoint);
 }
 
 void RingAlert::onwebClose(Ref*) {
@@ -271,12 +256,8 @@ void RingAlert::onwebClose(Ref*) {
 }
 
 void RingAlert::onwebCloseDelay() {
-    RingIndex = 20;
     if (AlertIndex != 202) isWebPosterLoaded = 2;
-    unscheduleAllCallbacks();
-    AlertIndex = 0;
-    webchain::resumeMainLoop();
-    removeFromParentAndCleanup(true);
+    frame::closePopup(this, AlertIndex);
 }
 
 void RingAlert::TouchStatus(bool on) {

@@ -6,7 +6,7 @@
 // of the current turn ("getPosterTurnIndex"), downloads its picture or reuses the saved
 // "webPoster%d.png" when the link has not changed, shows it and saves it; its close
 // advances the turn. AlertIndex 202 (the final screen): shows the saved picture of the
-// last closed poster ("lastPosterWas") without network access. Openers add it at z 102
+// last closed poster ("lastPosterWas") without network access. `open` adds it at z 102
 // with tag 102; every close or give-up sets RingIndex = 20 and AlertIndex = 0.
 #include <string>
 #include <vector>
@@ -20,14 +20,19 @@
 class RingAlert : public engine::Layer {
   public:
     static RingAlert* create();
+    // The opener: AlertIndex = `selector` (201 or 202) and the poster added to `screen` at
+    // z 102 with tag 102. Null, with AlertIndex back to 0, when it could not be made.
+    static RingAlert* open(engine::Node* screen, int selector);
+    static constexpr int kZ = 102;
+    static constexpr int kTag = 102;
     bool init() override;
     const char* getDescription() const override { return "RingAlert"; }
 
-    // The web chain.
-    void writeFileFromRequest(const engine::HttpResponse& response, const std::string& fileName);
-    void loadDataWithRapidJson(const engine::HttpResponse& response);
+    // The web chain: the poster document (game/popups/WebChain.h) read for the current
+    // turn, then the picture.
+    void requestPosterDocument();
+    void onPosterDocument(const std::vector<uint8_t>& document);
     void getProfilePictureFromServer(const char* url);
-    static void onBannerResponse(engine::Node* layer, const engine::HttpResponse& response);
     static void onPosterImageResponse(engine::Node* layer, engine::Texture* texture);
 
     // Saves the shown poster as the file of the turn it was read for.
@@ -35,6 +40,10 @@ class RingAlert : public engine::Layer {
     void onwebClose(engine::Ref* sender);
     void onwebCloseDelay();
     void TouchStatus(bool on);
+
+    // Touch handlers (bound by the frame's listener binding).
+    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
 
     engine::Sprite* getPoster() const { return poster; }
     engine::ui::Button* getCloseButton() const { return closeButton; }
@@ -46,8 +55,6 @@ class RingAlert : public engine::Layer {
     void linkCheck();
     void showPoster(engine::Texture* texture, bool save);
     void giveUp();
-    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
     // (x, y) of the grid of the orientation, times (scaleX, scaleY).
     engine::Vec2 place(float x, float y) const { return {x * scaleX, y * scaleY}; }
 
@@ -62,7 +69,5 @@ class RingAlert : public engine::Layer {
     engine::ui::Button* closeButton = nullptr;
     engine::EventListenerTouchAllAtOnce* touchListener = nullptr;
     engine::Sprite* dimSprite = nullptr;
-    std::string path;
-    // The body just received could not be written to its file (it is read instead).
-    bool documentSaveFailed = false;
+    engine::Vec2 touchPoint;
 };

@@ -11,6 +11,7 @@
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
 #include "game/popups/WebChain.h"
+#include "game/scenes/cooking/SceneFrame.h"
 
 using namespace engine;
 
@@ -30,18 +31,29 @@ RingAlertExtra* RingAlertExtra::create() {
     return engine::createAutoreleased<RingAlertExtra>();
 }
 
+RingAlertExtra* RingAlertExtra::open(Node* screen, int selector, int z) {
+    AlertIndexEx = selector;
+    RingAlertExtra* dialog = create();
+    if (dialog && screen) screen->addChild(dialog, z);
+    return dialog;
+}
+
+RingAlertExtra* RingAlertExtra::openExitDialog(Node* screen) {
+    return open(screen, 51, 101);
+}
+
+RingAlertExtra* RingAlertExtra::openSocialDialog(Node* screen) {
+    return open(screen, 3, 105);
+}
+
 bool RingAlertExtra::init() {
     if (!Layer::init()) return false;
-    touchListener = EventListenerTouchAllAtOnce::create();
-    touchListener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
-    touchListener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
-    touchListener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
-    Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
+    touchListener = frame::addTouchListener(this);
 
-    Size visible = Director::instance().getVisibleSize();
-    scaleX = visible.width / 768.0f;
-    scaleY = visible.height / 1024.0f;
-    minScale = scaleX <= scaleY ? scaleX : scaleY;
+    const frame::Factors f = frame::layoutFactors();
+    scaleX = f.scaleX;
+    scaleY = f.scaleY;
+    minScale = f.minScale;
 
     dimSprite = Sprite::create("black_screen.png");
     dimSprite->setPosition(384 * scaleX, 512 * scaleY);
@@ -189,15 +201,9 @@ void RingAlertExtra::quitExitTap(const Vec2& inBox) {
     }
 }
 
-void RingAlertExtra::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
-void RingAlertExtra::onTouchesEnded(const std::vector<Touch*>&, Event*) {}
-
 void RingAlertExtra::closeRingAlertDelay(int code) {
     if (code == 1) {
-        AlertIndexEx = 0;
-        RingIndex = 20;
-        webchain::resumeMainLoop();
-        removeFromParentAndCleanup(true);
+        frame::closePopup(this, AlertIndexEx);
         return;
     }
     if (code >= 8 && code <= 11)
@@ -205,9 +211,8 @@ void RingAlertExtra::closeRingAlertDelay(int code) {
 }
 
 void RingAlertExtra::someDelayToSet() {
-    RingIndex = 20;
-    AlertIndexEx = 0;
-    removeFromParentAndCleanup(true);
+    // The main loop was resumed by the tap that scheduled this.
+    frame::closePopup(this, AlertIndexEx, false);
 }
 
 void RingAlertExtra::TouchStatus(bool on) {

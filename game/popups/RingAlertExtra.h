@@ -11,6 +11,10 @@
 class RingAlertExtra : public engine::Layer {
   public:
     static RingAlertExtra* create();
+    // Openers (the caller has turned its own input off): AlertIndexEx = 51 and the exit
+    // dialog added at z 101; AlertIndexEx = 3 and the social dialog added at z 105. No tag.
+    static RingAlertExtra* openExitDialog(engine::Node* screen);
+    static RingAlertExtra* openSocialDialog(engine::Node* screen);
     bool init() override;
     const char* getDescription() const override { return "RingAlertExtra"; }
 
@@ -25,10 +29,11 @@ class RingAlertExtra : public engine::Layer {
     int getMode() const { return mode; }
     engine::Sprite* getDialogBox() const { return dialogBox; }
 
-  private:
+    // Touch handler (bound by the frame's listener binding).
     void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event);
+
+  private:
+    static RingAlertExtra* open(engine::Node* screen, int selector, int z);
     void buildSocialDialog();
     void buildExitDialog();
     engine::Sprite* addButton(const char* file, float x, float y);

@@ -14,6 +14,7 @@
 #include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
 #include "game/popups/WebChain.h"
+#include "game/scenes/cooking/SceneFrame.h"
 
 using namespace engine;
 
@@ -25,12 +26,33 @@ int RingAlert_MoreGame::boxCount() const {
     return std::clamp(CallCount, 0, kWebSlots);
 }
 
+RingAlert_MoreGame* RingAlert_MoreGame::open(Node* screen) {
+    AlertIndex_MoreGame = 200;
+    RingAlert_MoreGame* catalogue = create();
+    if (catalogue && screen) screen->addChild(catalogue, kZ, kTag);
+    return catalogue;
+}
+
+void RingAlert_MoreGame::showMoreGames(Node* screen, const std::function<void(bool)>& touchStatus) {
+    if (isPlayGoogleAccountIndex != 1) {
+        AdmobHelper::showMoreApps(frame::storeDeveloperLink());
+        return;
+    }
+    if (!AdmobHelper::isInternetConnected()) return;
+    if (isLoadMoreGames) {
+        if (touchStatus) touchStatus(false);
+        open(screen);
+        return;
+    }
+    AdmobHelper::showMoreApps(frame::storeDeveloperLink());
+}
+
 bool RingAlert_MoreGame::init() {
     if (!Layer::init()) return false;
-    Size visible = Director::instance().getVisibleSize();
-    scaleX = visible.width / 768.0f;
-    scaleY = visible.height / 1024.0f;
-    minScale = scaleX <= scaleY ? scaleX : scaleY;
+    const frame::Factors f = frame::layoutFactors();
+    scaleX = f.scaleX;
+    scaleY = f.scaleY;
+    minScale = f.minScale;
     TextureCache::instance().removeUnusedTextures();
     landscape = deviceOrientation == 1;
     if (landscape) centreX = 512, centreY = 384;
@@ -44,17 +66,11 @@ bool RingAlert_MoreGame::init() {
     }
     if (AdmobHelper::isInternetConnected()) {
         addConnectingScreen();
-        webchain::sendGet(
-            this, webchain::documentUrl(webchain::kMoreGameDocumentPath), webchain::kDocumentTag,
-            [](const HttpResponse& response, Node* layer) { onMoreGameResponse(layer, response); });
+        requestCatalogueDocument();
         return true;
     }
-    unscheduleAllCallbacks();
-    AlertIndex_MoreGame = 0;
-    RingIndex = 20;
     isWebPosterLoaded = 2;
-    webchain::resumeMainLoop();
-    removeFromParentAndCleanup(true);
+    frame::closePopup(this, AlertIndex_MoreGame);
     ApplicationServices::showMessageBox("Please check your internet connection and try again",
                                         "No connection to store");
     return true;
@@ -154,52 +170,42 @@ void RingAlert_MoreGame::popIn() {
 }
 
 void RingAlert_MoreGame::addTouchListener() {
-    touchListener = EventListenerTouchAllAtOnce::create();
-    touchListener->onTouchesBegan = [](const std::vector<Touch*>&, Event*) {};
-    touchListener->onTouchesMoved = [](const std::vector<Touch*>& touches, Event*) {
-        if (touches.empty()) return;
-        Vec2 point = touches.front()->getLocation();
-        ENGINE_LOG("Move: X= %f  and  Y=%f", point.x, point.y);
-    };
-    touchListener->onTouchesEnded = [](const std::vector<Touch*>&, Event*) {};
-    Director::instance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
+    touchListener = frame::addTouchListener(this);
 }
 
-void RingAlert_MoreGame::onMoreGameResponse(Node* layer, const HttpResponse& response) {
-    if (AlertIndex_MoreGame != 200) return;
-    auto* self = static_cast<RingAlert_MoreGame*>(layer);
-    if (!self) return;  // the catalogue has gone: nothing of it may be touched
-    if (!webchain::isDocumentResponseOk(response)) {
-        webchain::logDocumentFailure(response);
+void RingAlert_MoreGame::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
+    frame::traceTouch(touches, "Move", touchPoint);
+}
+
+void RingAlert_MoreGame::requestCatalogueDocument() {
+    webchain::DocumentChain chain;
+    chain.path = webchain::kMoreGameDocumentPath;
+    chain.fileName = webchain::kMoreGameDocumentFile;
+    chain.tag = webchain::kDocumentTag;
+    chain.receivedLine = "Http Test, dump data: ";
+    chain.logPath = true;
+    chain.wanted = [] { return AlertIndex_MoreGame == 200; };
+    // The catalogue stays where it is; a catalogue that has gone only gets the failure lines.
+    chain.failed = [](Node* layer) {
+        auto* self = static_cast<RingAlert_MoreGame*>(layer);
+        if (!self) return;
         self->unscheduleAllCallbacks();
         if (self->connectingScreen) self->connectingScreen->removeFromParentAndCleanup(true);
         self->connectingScreen = nullptr;
-        AlertIndex_MoreGame = 0;
-        RingIndex = 20;
         isWebPosterLoaded = 2;
-        return;
-    }
-    ENGINE_LOG("Http Test, dump data: ");
-    ENGINE_LOG("\n");
-    self->writeFileFromRequest(response, webchain::kMoreGameDocumentFile);
+        frame::closePopup(nullptr, AlertIndex_MoreGame, false);
+    };
+    chain.read = [](const std::vector<uint8_t>& document, Node* layer) {
+        static_cast<RingAlert_MoreGame*>(layer)->onCatalogueDocument(document);
+    };
+    webchain::fetchDocument(this, std::move(chain));
 }
 
-void RingAlert_MoreGame::writeFileFromRequest(const HttpResponse& response, const std::string& fileName) {
-    documentSaveFailed = !webchain::writeDocument(response, fileName.c_str(), path);
-    ENGINE_LOG("Path= %s", path.c_str());
-    loadDataWithRapidJson(response);
-}
-
-void RingAlert_MoreGame::loadDataWithRapidJson(const HttpResponse& response) {
-    if (AlertIndex_MoreGame != 200) return;
+void RingAlert_MoreGame::onCatalogueDocument(const std::vector<uint8_t>& document) {
     if (!dialogBox) buildGrid(false);
-    std::vector<uint8_t> bytes = webchain::readDocument(webchain::kMoreGameDocumentFile, path,
-                                                        documentSaveFailed ? &response.data : nullptr);
-    if (webchain::readMoreGameDocument(bytes.data(), bytes.size()) == webchain::ReadResult::NoDocument) {
-        AlertIndex_MoreGame = 0;
-        RingIndex = 20;
-        webchain::resumeMainLoop();
-        removeFromParentAndCleanup(true);
+    if (webchain::readMoreGameDocument(document.data(), document.size()) ==
+        webchain::ReadResult::NoDocument) {
+        frame::closePopup(this, AlertIndex_MoreGame);
         return;
     }
     addNameLabels();
@@ -215,9 +221,7 @@ void RingAlert_MoreGame::onGameIconResponse(Node* layer, Texture* texture) {
     if (!texture) return;  // failed, or not a picture: the icon chain stops here
     if (AlertIndex_MoreGame != 200) return;
     if (!isSplash) {
-        AlertIndex_MoreGame = 0;
-        RingIndex = 20;
-        webchain::resumeMainLoop();
+        frame::closePopup(nullptr, AlertIndex_MoreGame);
         return;
     }
     auto* self = static_cast<RingAlert_MoreGame*>(layer);
@@ -256,12 +260,8 @@ void RingAlert_MoreGame::onwebClose(Ref*) {
 }
 
 void RingAlert_MoreGame::onwebCloseDelay() {
-    RingIndex = 20;
     isWebPosterLoaded = 2;
-    unscheduleAllCallbacks();
-    AlertIndex_MoreGame = 0;
-    webchain::resumeMainLoop();
-    removeFromParentAndCleanup(true);
+    frame::closePopup(this, AlertIndex_MoreGame);
 }
 
 void RingAlert_MoreGame::TouchStatus(bool on) {

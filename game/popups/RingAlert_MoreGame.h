@@ -1,9 +1,11 @@
 #pragma once
 // The more-games catalogue: a dialog with a vertically scrolling two-column grid of
 // CallCount game boxes (icon and name from the web service); a tap on a box opens that
-// game's store page. Opened with AlertIndex_MoreGame = 200 and added at z 101, tag 1001.
+// game's store page. `open` sets AlertIndex_MoreGame = 200 and adds it at z 101, tag 1001.
 // The first opening downloads the catalogue document and then the icons one at a time;
 // once all are loaded (isLoadedAllImageFromServer 1) later openings build from memory.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,20 +19,31 @@
 class RingAlert_MoreGame : public engine::Layer {
   public:
     static RingAlert_MoreGame* create();
+    // The opener: AlertIndex_MoreGame = 200 and the catalogue added to `screen` at z 101
+    // with tag 1001.
+    static RingAlert_MoreGame* open(engine::Node* screen);
+    static constexpr int kZ = 101;
+    static constexpr int kTag = 1001;
+    // The more-games action of the screens, after their press pulse: the developer page,
+    // the catalogue or nothing, as the host's connection and `isLoadMoreGames` say.
+    // `touchStatus` is the screen's own input gate.
+    static void showMoreGames(engine::Node* screen, const std::function<void(bool)>& touchStatus);
     bool init() override;
     const char* getDescription() const override { return "RingAlert_MoreGame"; }
 
-    // The web chain.
-    void writeFileFromRequest(const engine::HttpResponse& response, const std::string& fileName);
-    void loadDataWithRapidJson(const engine::HttpResponse& response);
+    // The web chain: the catalogue document (game/popups/WebChain.h), then the icons one
+    // at a time.
+    void requestCatalogueDocument();
+    void onCatalogueDocument(const std::vector<uint8_t>& document);
     void getProfilePictureFromServer(const char* url);
-    static void onMoreGameResponse(engine::Node* layer, const engine::HttpResponse& response);
     static void onGameIconResponse(engine::Node* layer, engine::Texture* texture);
 
     void onwebMoreApp(engine::Ref* sender);
     void onwebClose(engine::Ref* sender);
     void onwebCloseDelay();
     void TouchStatus(bool on);
+    // Touch handler (bound by the frame's listener binding).
+    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
 
     engine::Sprite* getDialogBox() const { return dialogBox; }
     engine::Sprite* getDimSprite() const { return dimSprite; }
@@ -65,7 +78,5 @@ class RingAlert_MoreGame : public engine::Layer {
     engine::Layer* connectingScreen = nullptr;
     int iconCounter = 0;
     engine::EventListenerTouchAllAtOnce* touchListener = nullptr;
-    std::string path;
-    // The body just received could not be written to its file (it is read instead).
-    bool documentSaveFailed = false;
+    engine::Vec2 touchPoint;
 };

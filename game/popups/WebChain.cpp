@@ -7,9 +7,6 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
-#include "engine/render/Image.h"
-#include "engine/render/RenderTexture.h"
-#include "engine/render/Texture.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/GameConfig.h"
 #include "game/app/AdmobHelper.h"
@@ -123,6 +120,8 @@ void sendGet(engine::Node* layer, const std::string& url, const std::string& tag
         sender);
 }
 
+namespace {
+
 bool isDocumentResponseOk(const HttpResponse& response) {
     return response.succeeded && response.data.size() <= kMaxDocumentBytes;
 }
@@ -137,25 +136,48 @@ void logDocumentFailure(const HttpResponse& response) {
     ENGINE_LOG("onHttpRequestCompleted - Error buffer: %s", forLog(error).c_str());
 }
 
-bool writeDocument(const HttpResponse& response, const char* fileName, std::string& pathMember) {
+// Writes the body to the document's file, reads it back (the body itself when the write
+// failed) and hands it to the class.
+void keepAndRead(const DocumentChain& chain, const HttpResponse& response, engine::Node* layer) {
     auto& files = engine::FileUtils::getInstance();
-    pathMember = files.getWritablePath() + fileName;
-    if (files.writeWritableFile(fileName, response.data.data(), response.data.size())) return true;
-    ENGINE_LOG("cannot write %s; the previous copy stays", fileName);
-    return false;
+    const std::string path = files.getWritablePath() + chain.fileName;
+    const bool written = files.writeWritableFile(chain.fileName, response.data.data(), response.data.size());
+    if (!written) ENGINE_LOG("cannot write %s; the previous copy stays", chain.fileName);
+    if (chain.logPath) ENGINE_LOG("Path= %s", path.c_str());
+    std::vector<std::uint8_t> bytes;
+    if (written) {
+        bytes = files.readWritableFile(chain.fileName);
+        if (bytes.size() > kMaxDocumentBytes) {
+            ENGINE_LOG("%s is larger than %zu bytes; read as no document", chain.fileName, kMaxDocumentBytes);
+            bytes.clear();
+        }
+    } else {
+        bytes.assign(response.data.begin(), response.data.end());
+    }
+    if (chain.read) chain.read(bytes, layer);
 }
 
-std::vector<std::uint8_t> readDocument(const char* fileName, std::string& pathMember,
-                                       const std::vector<char>* unwrittenBody) {
-    auto& files = engine::FileUtils::getInstance();
-    pathMember = files.getWritablePath() + fileName;
-    if (unwrittenBody) return std::vector<std::uint8_t>(unwrittenBody->begin(), unwrittenBody->end());
-    std::vector<std::uint8_t> bytes = files.readWritableFile(fileName);
-    if (bytes.size() > kMaxDocumentBytes) {
-        ENGINE_LOG("%s is larger than %zu bytes; read as no document", fileName, kMaxDocumentBytes);
-        bytes.clear();
-    }
-    return bytes;
+}  // namespace
+
+void fetchDocument(engine::Node* layer, DocumentChain chain) {
+    const std::string url = documentUrl(chain.path);
+    const std::string tag = chain.tag ? chain.tag : "";
+    const WhenGone whenGone = chain.whenGone;
+    sendGet(
+        layer, url, tag,
+        [chain = std::move(chain)](const HttpResponse& response, engine::Node* owner) {
+            if (chain.wanted && !chain.wanted()) return;
+            if (!isDocumentResponseOk(response)) {
+                logDocumentFailure(response);
+                if (chain.failed) chain.failed(owner);
+                return;
+            }
+            if (!owner) return;  // the layer has gone: nothing of it may be touched
+            if (chain.receivedLine) ENGINE_LOG("%s", chain.receivedLine);
+            ENGINE_LOG("\n");
+            keepAndRead(chain, response, owner);
+        },
+        whenGone);
 }
 
 ReadResult readPosterDocument(const std::uint8_t* data, std::size_t size, int turn) {
@@ -254,53 +276,12 @@ bool requestImage(engine::Node* layer, const std::string& url, ImageCompletion c
                 if (response.data.size() > kMaxImageBytes)
                     ENGINE_LOG("image body larger than %zu bytes: ignored", kMaxImageBytes);
                 else
-                    texture = decodePicture(response.data.data(), response.data.size());
+                    texture = pictures::decodePicture(response.data.data(), response.data.size());
             }
             completion(texture, owner);
         },
         whenGone);
     return true;
-}
-
-engine::Texture* decodePicture(const void* data, std::size_t size) {
-    int width = 0, height = 0;
-    if (engine::Image::peekSize(static_cast<const std::uint8_t*>(data), size, width, height) &&
-        (width > kMaxPictureSide || height > kMaxPictureSide)) {
-        ENGINE_LOG("picture of %dx%d is larger than %d pixels a side: refused", width, height,
-                   kMaxPictureSide);
-        return nullptr;
-    }
-    engine::Image* image = engine::Image::createFromMemory(data, size);
-    if (!image) {
-        ENGINE_LOG("picture does not decode: ignored");
-        return nullptr;
-    }
-    if (image->getWidth() > kMaxPictureSide || image->getHeight() > kMaxPictureSide) {
-        ENGINE_LOG("picture of %dx%d is larger than %d pixels a side: refused", image->getWidth(),
-                   image->getHeight(), kMaxPictureSide);
-        return nullptr;
-    }
-    return engine::Texture::createWithImage(image);
-}
-
-bool saveNodePicture(engine::Node* node, float width, float height, const std::string& fileName) {
-    if (!node || !engine::FileUtils::isValidFileName(fileName)) return false;
-    engine::RenderTexture* target = engine::RenderTexture::create(width, height);
-    if (!target) return false;
-    target->begin();
-    target->visitNode(node);
-    target->end();
-    bool saved = target->saveToFile(fileName, engine::Image::Format::PNG);
-    if (!saved) ENGINE_LOG("cannot save %s", fileName.c_str());
-    return saved;
-}
-
-engine::Texture* loadWritablePicture(const std::string& fileName) {
-    auto& files = engine::FileUtils::getInstance();
-    if (!engine::FileUtils::isValidFileName(fileName)) return nullptr;
-    std::vector<std::uint8_t> bytes = files.readWritableFile(fileName);
-    if (bytes.empty() || bytes.size() > kMaxImageBytes) return nullptr;
-    return decodePicture(bytes.data(), bytes.size());
 }
 
 bool isStoreLink(std::string_view link) {

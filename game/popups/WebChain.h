@@ -3,13 +3,12 @@
 // screen (single-game document and new-game icon), the web poster (poster document and
 // picture) and the more-games catalogue (catalogue document and icons).
 //
-// Each class keeps its own writeFileFromRequest / loadDataWithRapidJson /
-// getProfilePictureFromServer and completions, its own file, its selector test and its
-// give-up; these functions are the steps they share:
+// Each class keeps its own file, its selector test, its give-up and its hand-over; these
+// functions are the steps they share:
 //
-//   send:      sendGet(layer, url, tag, completion)
-//   document:  isDocumentResponseOk / logDocumentFailure -> writeDocument -> readDocument
-//              -> readPosterDocument / readMoreGameDocument / readSingleGameDocument
+//   document:  fetchDocument(layer, chain): send -> check -> write -> read back -> the
+//              class's reader (readPosterDocument / readMoreGameDocument /
+//              readSingleGameDocument) in one call
 //   image:     requestImage(layer, url, completion) -> the completion receives the decoded
 //              picture (null when the response failed or the body is not a picture)
 //   links:     openStoreLink(link) for links taken from documents
@@ -18,7 +17,8 @@
 // - A completion is told whether its layer is still there (not destroyed, still in a
 //   parent); one whose layer is gone must not touch the layer.
 // - Document bodies over kMaxDocumentBytes and image bodies over kMaxImageBytes count as
-//   failed responses; pictures wider or higher than kMaxPictureSide are refused.
+//   failed responses; pictures are decoded by game/app/PictureFiles.h (PNG or JPEG only,
+//   within its size caps).
 // - Documents are parsed with their length and UTF-8 validation; a document that is not
 //   an object, a list that is missing or not an array, an element that is not an object
 //   and a member that is missing, not a string or too long are skipped (the globals keep
@@ -40,6 +40,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 #include "engine/net/HttpClient.h"
+#include "game/app/PictureFiles.h"
 
 namespace engine {
 class Texture;
@@ -56,8 +57,7 @@ constexpr const char* kSingleGameDocumentFile = "singlegame.json";
 constexpr const char* kDocumentTag = "GET test1";
 
 constexpr std::size_t kMaxDocumentBytes = 256u << 10;
-constexpr std::size_t kMaxImageBytes = 4u << 20;
-constexpr int kMaxPictureSide = 2048;
+constexpr std::size_t kMaxImageBytes = pictures::kMaxPictureBytes;
 constexpr std::size_t kMaxUrlBytes = 2048;
 constexpr std::size_t kMaxNameBytes = 256;
 constexpr std::size_t kMaxLoggedBytes = 512;
@@ -80,20 +80,33 @@ void sendGet(engine::Node* layer, const std::string& url, const std::string& tag
 // Whether `layer` still counts as there for a completion.
 bool isLayerThere(const engine::WeakRef<engine::Node>& layer);
 
-// Document completions.
-// Succeeded and not over kMaxDocumentBytes.
-bool isDocumentResponseOk(const engine::HttpResponse& response);
-// The three failure lines ("onHttpRequestCompleted - Response code: %lu", "... Response
-// failed", "... Error buffer: %s").
-void logDocumentFailure(const engine::HttpResponse& response);
-
-// writeFileFromRequest: path = writable path + fileName (stored in `pathMember`), the body
-// written whole. False when the file could not be written (the previous one stays).
-bool writeDocument(const engine::HttpResponse& response, const char* fileName, std::string& pathMember);
-// loadDataWithRapidJson's read: the file's bytes (path stored in `pathMember`), or the
-// body just received when its write failed (`unwrittenBody` non-null).
-std::vector<std::uint8_t> readDocument(const char* fileName, std::string& pathMember,
-                                       const std::vector<char>* unwrittenBody);
+// A document's chain: where it comes from, where it is kept and what the class does at
+// each end.
+struct DocumentChain {
+    const char* path = "";      // on the web service (documentUrl)
+    const char* fileName = "";  // the document's file in the writable directory
+    const char* tag = "";       // the request's tag
+    // A line written before the success line break ("Http Test, dump data: "), or null.
+    const char* receivedLine = nullptr;
+    bool logPath = false;  // "Path= %s" with the file's full path once it is written
+    WhenGone whenGone = WhenGone::Tell;
+    // The selector test, first of all when the answer arrives: false ends the chain there
+    // without a trace. Empty: always wanted.
+    std::function<bool()> wanted;
+    // A failed or oversized response, after the three failure lines
+    // ("onHttpRequestCompleted - Response code: %lu", "... Response failed", "... Error
+    // buffer: %s"), which are written whether or not the layer is still there. `layer` is
+    // null when it has gone.
+    std::function<void(engine::Node* layer)> failed;
+    // A good response whose layer is there: the body has been written to `fileName` (when
+    // that failed, the previous file stays and `document` is the body itself) and read
+    // back (a file over kMaxDocumentBytes reads as no document). The class parses
+    // `document` with its reader and hands over.
+    std::function<void(const std::vector<std::uint8_t>& document, engine::Node* layer)> read;
+};
+// Sends the document GET of `chain` for `layer` and runs the chain on the answer. A good
+// response whose layer has gone ends after the check: nothing is written.
+void fetchDocument(engine::Node* layer, DocumentChain chain);
 
 enum class ReadResult {
     NoDocument,  // fewer than 3 bytes: the class's give-up
@@ -122,14 +135,6 @@ bool isFetchableImageUrl(std::string_view url);
 using ImageCompletion = std::function<void(engine::Texture* texture, engine::Node* layer)>;
 bool requestImage(engine::Node* layer, const std::string& url, ImageCompletion completion,
                   WhenGone whenGone = WhenGone::Tell);
-// Decodes picture bytes into a new texture (autoreleased), or null.
-engine::Texture* decodePicture(const void* data, std::size_t size);
-// Decodes a file of the writable directory into a new texture (autoreleased; never the
-// texture cache, the game rewrites these files), or null.
-engine::Texture* loadWritablePicture(const std::string& fileName);
-// Saves `node` drawn into a picture of `width` x `height` pixels as a PNG with alpha in
-// the writable directory. False when it could not be made or written.
-bool saveNodePicture(engine::Node* node, float width, float height, const std::string& fileName);
 
 // Links.
 // An https link whose host is the store host (the `storeHost` setting), printable ASCII,

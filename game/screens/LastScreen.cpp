@@ -1,5 +1,7 @@
 #include "game/screens/LastScreen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
@@ -9,16 +11,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/render/Image.h"
-#include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/GameConfig.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
+#include "game/app/PictureFiles.h"
 #include "game/app/ScreenManager.h"
 #include "game/popups/MyAds.h"
 #include "game/popups/RingAlert.h"
+#include "game/popups/RingAlert_MoreGame.h"
 #include "game/scenes/cooking/SceneFrame.h"
 
 using namespace engine;
@@ -27,12 +30,12 @@ namespace {
 
 // The decoration scene's picture, decoded afresh from the writable directory (never from
 // the texture cache: the file is rewritten every game and on every Share). Null when the
-// file is missing or does not decode.
-Texture* loadPhotoTexture() {
-    const std::string path = FileUtils::getInstance().getWritablePath() + LastScreen::kPhotoFile;
-    Image* image = Image::createFromFile(path);
-    if (!image) return nullptr;
-    return Texture::createWithImage(image);
+// file is missing, too large or does not decode. The photo is a capture of the screen, so
+// its side cap is the screen's longer side when that exceeds the usual cap.
+Texture* loadPhotoTexture(const Size& visible) {
+    const int screenSide = int(std::ceil(std::max(visible.width, visible.height)));
+    return pictures::loadWritablePicture(LastScreen::kPhotoFile,
+                                         std::max(pictures::kMaxPictureSide, screenSide));
 }
 
 }  // namespace
@@ -59,13 +62,13 @@ bool LastScreen::init() {
 
     AdmobHelper::hideAd();
     AdManage = true;
-    if (MyAds* ads = MyAds::create()) addChild(ads, 105, 500);
+    MyAds::addTo(this);
 
     background = frame::addBackground(this, "splash_bg.png", f, 384, 512);
 
     touchListener = frame::addTouchListener(this);
 
-    Texture* photoTexture = loadPhotoTexture();
+    Texture* photoTexture = loadPhotoTexture(visibleSize);
 
     photoFrame = Sprite::create("whiteFrame.png");
     photoFrame->setPosition(384 * scaleX, 512 * scaleY);
@@ -126,13 +129,7 @@ void LastScreen::CallIntertial() {
         return;
     }
     TouchStatus(false);
-    AlertIndex = 202;
-    if (RingAlert* poster = RingAlert::create()) {
-        addChild(poster, 102, 102);
-    } else {
-        AlertIndex = 0;
-        TouchStatus(true);
-    }
+    if (!RingAlert::open(this, 202)) TouchStatus(true);
 }
 
 void LastScreen::pulseThen(MenuItemImage* button, int task) {
@@ -157,7 +154,7 @@ void LastScreen::onRate(Ref*) {
 void LastScreen::DelayTask(int n) {
     switch (n) {
         case 1:
-            frame::showMoreGames(this, [this](bool on) { TouchStatus(on); });
+            RingAlert_MoreGame::showMoreGames(this, [this](bool on) { TouchStatus(on); });
             break;
         case 2:
             menu->setEnabled(false);
@@ -188,16 +185,8 @@ void LastScreen::onShare(Ref*) {
 
 void LastScreen::GenerateImage() {
     menu->setVisible(false);
-    RenderTexture* target = RenderTexture::create(visibleSize.width, visibleSize.height);
-    if (target) {
-        target->begin();
-        target->visitNode(getParent() ? getParent() : this);
-        target->end();
-        if (!target->saveToFile(kPhotoFile, Image::Format::JPEG))
-            ENGINE_LOG("LastScreen: could not save \"%s\"", kPhotoFile);
-    } else {
-        ENGINE_LOG("LastScreen: no render texture of %dx%d", int(visibleSize.width), int(visibleSize.height));
-    }
+    pictures::saveNodePicture(getParent() ? getParent() : this, visibleSize.width, visibleSize.height,
+                              kPhotoFile, Image::Format::JPEG);
     menu->setVisible(true);
 }
 

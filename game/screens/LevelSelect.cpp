@@ -11,6 +11,7 @@
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
 #include "game/popups/MyAds.h"
+#include "game/popups/RingAlert_MoreGame.h"
 #include "game/scenes/cooking/SceneFrame.h"
 #include "game/screens/MenuCommon.h"
 
@@ -34,7 +35,7 @@ bool LevelSelect::init() {
         AdmobHelper::showAd();
         AdmobHelper::loadAdmob();
         AdManage = false;
-        if (MyAds* ads = MyAds::create()) addChild(ads, 105, 500);
+        MyAds::addTo(this);
     }
 
     const frame::Factors f = frame::layoutFactors();
@@ -138,7 +139,7 @@ void LevelSelect::onHome(Ref*) {
 void LevelSelect::onMoreGame(Ref*) {
     frame::pressPulse(moreAppsButton, 1.05f, 0.2f, minScale);
     frame::playButtonSound();
-    frame::showMoreGames(this, [this](bool on) { TouchStatus(on); });
+    RingAlert_MoreGame::showMoreGames(this, [this](bool on) { TouchStatus(on); });
 }
 
 void LevelSelect::onKeyReleased(KeyCode, Event*) {

@@ -12,6 +12,7 @@
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
 #include "game/popups/MyAds.h"
+#include "game/popups/RingAlert_MoreGame.h"
 #include "game/screens/MenuCommon.h"
 
 using namespace engine;
@@ -37,7 +38,7 @@ bool PopcornMaker_Selection::init() {
         AdmobHelper::showAd();
         AdmobHelper::loadAdmob();
         AdManage = false;
-        if (MyAds* ads = MyAds::create()) addChild(ads, 105, 500);
+        MyAds::addTo(this);
     }
 
     factors = frame::layoutFactors();
@@ -162,7 +163,7 @@ void PopcornMaker_Selection::onHome(Ref*) {
 void PopcornMaker_Selection::onMoreGame(Ref*) {
     frame::playButtonSound();
     frame::pressPulse(menu.moreAppsButton, 0.9f, 0.2f, minScale);
-    frame::showMoreGames(this, [this](bool on) { TouchStatus(on); });
+    RingAlert_MoreGame::showMoreGames(this, [this](bool on) { TouchStatus(on); });
 }
 
 void PopcornMaker_Selection::onKeyReleased(KeyCode, Event*) {

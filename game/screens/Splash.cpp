@@ -23,9 +23,6 @@
 using namespace engine;
 
 namespace {
-constexpr int kPosterTag = 102;
-constexpr int kCatalogueTag = 1001;
-constexpr int kBannerTag = 500;
 constexpr int kBlinkTag = 10;
 constexpr uint32_t kLongRepeat = 4294967295u;
 
@@ -63,7 +60,7 @@ bool Splash::init() {
     // The title screen hides the host banner whatever isAdActive says.
     AdmobHelper::hideAd();
     AdManage = true;
-    if (MyAds* banner = MyAds::create()) addChild(banner, 105, kBannerTag);
+    MyAds::addTo(this);
 
     GenerateSprite.clear();
     GenerateSprite1.clear();
@@ -87,8 +84,7 @@ bool Splash::init() {
         isLoadChartBoost = true;
         if (AdmobHelper::isInternetConnected()) {
             isSplash = true;
-            AlertIndex = 201;
-            if (RingAlert* poster = RingAlert::create()) addChild(poster, 102, kPosterTag);
+            RingAlert::open(this, 201);
         }
     }
 
@@ -354,7 +350,7 @@ void Splash::touchTargets(const Vec2& point) {
     // Play.
     if (playEnabled && playButton->getBoundingBox().containsPoint(point)) {
         isSplash = false;
-        if (getChildByTag(kPosterTag)) removeChildByTag(kPosterTag, true);
+        if (getChildByTag(RingAlert::kTag)) removeChildByTag(RingAlert::kTag, true);
         TouchStatus(false);
         playEffect("button.mp3");
         Size size = playButton->getContentSize();
@@ -427,9 +423,7 @@ void Splash::onMoreGame(Ref*) {
     if (isLoadedAllImageFromServer == 1) {
         isLoadMoreGames = true;
         TouchStatus(false);
-        AlertIndex_MoreGame = 200;
-        if (RingAlert_MoreGame* catalogue = RingAlert_MoreGame::create())
-            addChild(catalogue, 101, kCatalogueTag);
+        RingAlert_MoreGame::open(this);
         return;
     }
     AdmobHelper::showMoreApps(frame::storeDeveloperLink());
@@ -449,8 +443,7 @@ void Splash::onSocial(Ref*) {
         Sequence::create(ScaleTo::create(0.2, 1.05f * minScale), ScaleTo::create(0.2, minScale)));
     playEffect("button.mp3");
     TouchStatus(false);
-    AlertIndexEx = 3;
-    if (RingAlertExtra* dialog = RingAlertExtra::create()) addChild(dialog, 105);
+    RingAlertExtra::openSocialDialog(this);
 }
 
 void Splash::onKeyReleased(KeyCode, Event*) {
@@ -458,16 +451,13 @@ void Splash::onKeyReleased(KeyCode, Event*) {
     playEffect("button.mp3");
     AdmobHelper::isAvailAd();
     TouchStatus(false);
-    AlertIndexEx = 51;
-    if (RingAlertExtra* dialog = RingAlertExtra::create()) addChild(dialog, 101);
+    RingAlertExtra::openExitDialog(this);
 }
 
 void Splash::ForMoreAlert() {
     if (isPlayGoogleAccountIndex != 1 || !AdmobHelper::isInternetConnected()) return;
     TouchStatus(false);
-    AlertIndex_MoreGame = 200;
-    if (RingAlert_MoreGame* catalogue = RingAlert_MoreGame::create()) {
-        addChild(catalogue, 101, kCatalogueTag);
+    if (RingAlert_MoreGame* catalogue = RingAlert_MoreGame::open(this)) {
         // Out of sight: it loads the catalogue document and icons for later.
         catalogue->setPosition(50000, 6000);
         catalogue->setScale(0);
@@ -510,32 +500,19 @@ void Splash::requestNewGameIconWeb() {
     }
     // Completions are dropped once this layer is destroyed, and do nothing once it has left
     // its parent: a late answer touches neither the screen nor the globals and files.
-    webchain::sendGet(
-        this, webchain::documentUrl(webchain::kSingleGameDocumentPath), webchain::kDocumentTag,
-        [](const HttpResponse& response, Node* layer) {
-            if (auto* self = static_cast<Splash*>(layer)) self->onSingleGameResponse(response);
-        },
-        webchain::WhenGone::Drop);
+    webchain::DocumentChain chain;
+    chain.path = webchain::kSingleGameDocumentPath;
+    chain.fileName = webchain::kSingleGameDocumentFile;
+    chain.whenGone = webchain::WhenGone::Drop;
+    chain.read = [](const std::vector<uint8_t>& document, Node* layer) {
+        static_cast<Splash*>(layer)->onSingleGameDocument(document);
+    };
+    webchain::fetchDocument(this, std::move(chain));
 }
 
-void Splash::onSingleGameResponse(const HttpResponse& response) {
-    if (!webchain::isDocumentResponseOk(response)) {
-        webchain::logDocumentFailure(response);
-        return;
-    }
-    ENGINE_LOG("\n");
-    writeFileFromRequest(response, webchain::kSingleGameDocumentFile);
-}
-
-void Splash::writeFileFromRequest(const HttpResponse& response, const std::string& fileName) {
-    documentSaveFailed = !webchain::writeDocument(response, fileName.c_str(), documentPath);
-    loadDataWithRapidJson(response);
-}
-
-void Splash::loadDataWithRapidJson(const HttpResponse& response) {
-    Bytes bytes = webchain::readDocument(webchain::kSingleGameDocumentFile, documentPath,
-                                         documentSaveFailed ? &response.data : nullptr);
-    if (webchain::readSingleGameDocument(bytes.data(), bytes.size()) == webchain::ReadResult::NoDocument)
+void Splash::onSingleGameDocument(const std::vector<uint8_t>& document) {
+    if (webchain::readSingleGameDocument(document.data(), document.size()) ==
+        webchain::ReadResult::NoDocument)
         return;
     getProfilePictureFromServer(webStrIconURL1[1].c_str());
 }

@@ -45,12 +45,10 @@ class Splash : public engine::Layer {
     void onRateUs(engine::Ref* sender);
     void onSocial(engine::Ref* sender);
 
-    // The new-game icon's web chain: document completion, save, parse, image request and
-    // image completion (the shared steps of game/popups/WebChain.h). Completions are bound to
+    // The new-game icon's web chain: the single-game document (game/popups/WebChain.h),
+    // its reading, the image request and the image completion. Completions are bound to
     // this layer and dropped once it is gone.
-    void onSingleGameResponse(const engine::HttpResponse& response);
-    void writeFileFromRequest(const engine::HttpResponse& response, const std::string& fileName);
-    void loadDataWithRapidJson(const engine::HttpResponse& response);
+    void onSingleGameDocument(const std::vector<uint8_t>& document);
     void getProfilePictureFromServer(const char* url);
     void onNewGameIconResponse(engine::Texture* texture);
 
@@ -88,9 +86,4 @@ class Splash : public engine::Layer {
     engine::Sprite* newGameIcon = nullptr;
     engine::Sprite* newGameRays = nullptr;
     engine::EventListenerTouchAllAtOnce* touchListener = nullptr;
-
-    // Full path of the single-game document; whether the last save of a body failed (the
-    // previous file then stays and the body is parsed from memory).
-    std::string documentPath;
-    bool documentSaveFailed = false;
 };

@@ -41,7 +41,7 @@ TEST_F(LastScreenTest, CachedPosterOrInterstitialAtPointEightSeconds) {
         // A cached turn has its saved picture on disk.
         if (c.poster) {
             engine::Sprite* art = engine::Sprite::create("web_posterPortrait.png");
-            ASSERT_TRUE(webchain::saveNodePicture(art, 70, 96, webchain::posterFileName(c.cachedTurn)));
+            ASSERT_TRUE(pictures::saveNodePicture(art, 70, 96, webchain::posterFileName(c.cachedTurn)));
         }
         AlertIndex = 0;
         LastScreen* screen = enter();

@@ -317,7 +317,7 @@ TEST_F(PosterTest, CachedPosterShowsTheLastClosedTurnOfflineOrGivesUp) {
     // The last closed turn is cached: shown without the network, closed without settings.
     engine::Sprite* art = engine::Sprite::create("web_posterPortrait.png");
     host->addChild(art);
-    ASSERT_TRUE(webchain::saveNodePicture(art, 70, 96, "webPoster3.png"));
+    ASSERT_TRUE(pictures::saveNodePicture(art, 70, 96, "webPoster3.png"));
     settings().setInt("lastPosterWas", 3);
     settings().setBool(cache(3), true);
     settings().setInt("getPosterTurnIndex", 4);

@@ -15,8 +15,8 @@ Sprite* solidSprite(int w, int h, Color4B color) {
 
 class SpriteDraw : public render_test::RenderTest {};
 
-// The sprites below each have their own texture, drawn in one call on several texture
-// units, so the colours also show that each quad samples its own unit.
+// The sprites below each have their own texture, so the colours also show that each draw
+// call samples its own.
 TEST_F(SpriteDraw, PositionAnchorScaleAndClockwiseRotation) {
     auto* bg = LayerColor::create({0, 0, 255, 255});
     scene->addChild(bg);
@@ -88,6 +88,14 @@ TEST_F(SpriteDraw, ZOrderArrivalAndOpacity) {
     faded->addChild(child);
     faded->setPosition(200, 600);
     scene->addChild(faded);
+    // Opacity 0 queues no quad for the sprite itself; its child still draws.
+    auto* invisible = solidSprite(100, 100, {255, 0, 255, 255});
+    invisible->setOpacity(0);
+    auto* shown = solidSprite(20, 20, {0, 255, 255, 255});
+    shown->setPosition(50, 50);
+    invisible->addChild(shown);
+    invisible->setPosition(300, 850);
+    scene->addChild(invisible);
     // Hidden parents hide their subtree.
     auto* hidden = solidSprite(100, 100, {255, 255, 0, 255});
     hidden->addChild(solidSprite(100, 100, {255, 255, 0, 255}));
@@ -97,7 +105,10 @@ TEST_F(SpriteDraw, ZOrderArrivalAndOpacity) {
 
     auto img = frame();
     EXPECT_TRUE(near(at(img.get(), 200, 200), 0, 0, 255));
-    c->setLocalZOrder(1);  // now after a and b at z 1
+    EXPECT_TRUE(near(at(img.get(), 300, 850), 0, 255, 255));
+    EXPECT_TRUE(near(at(img.get(), 270, 850), 0, 0, 0));
+    EXPECT_EQ(renderer->getFrameStats().quads, 9u);  // the background and 8 sprites: not the invisible one
+    c->setLocalZOrder(1);                            // now after a and b at z 1
     img = frame();
     EXPECT_TRUE(near(at(img.get(), 200, 200), 0, 0, 255));
     c->setLocalZOrder(0);
@@ -128,31 +139,51 @@ TEST_F(SpriteDraw, SameTextureSpritesShareOneDrawCall) {
         auto* s = Sprite::createWithTexture(shared);
         s->setPosition(float(i % 700), float(i % 1000));
         s->setRotation(float(i));
-        s->setOpacity(uint8_t(i));
+        s->setOpacity(uint8_t(i % 255 + 1));
         scene->addChild(s);
     }
     frame();
     EXPECT_EQ(renderer->getFrameStats().drawCalls, 1u);
     EXPECT_EQ(renderer->getFrameStats().quads, 500u);
-    // A second texture rides along on another unit; a blend change starts a new call.
+    // Another texture or another blend function starts a new call: runs 0, 1, 2, 3, 4-499.
     Texture* other = Texture::createSolid(8, 8, {255, 0, 0, 255});
     static_cast<Sprite*>(scene->getChildren()[1])->setTexture(other);
     static_cast<Sprite*>(scene->getChildren()[3])->setBlendFunc({BlendFunc::SRC_ALPHA, BlendFunc::ONE});
     frame();
-    EXPECT_EQ(renderer->getFrameStats().drawCalls, 3u);
-    // Sprites cycling through more textures than one call can hold need one call per group.
+    EXPECT_EQ(renderer->getFrameStats().drawCalls, 5u);
+    // Sprites cycling through textures make one call each.
     std::vector<Texture*> many;
-    for (int t = 0; t < 2 * Renderer::kMaxUnits; ++t)
-        many.push_back(Texture::createSolid(4, 4, {uint8_t(t), 0, 0, 255}));
+    for (int t = 0; t < 4; ++t) many.push_back(Texture::createSolid(4, 4, {uint8_t(t), 0, 0, 255}));
     for (std::size_t i = 0; i < scene->getChildren().size(); ++i) {
         auto* s = static_cast<Sprite*>(scene->getChildren()[i]);
         s->setBlendFunc(BlendFunc{});
         s->setTexture(many[i % many.size()]);
     }
     frame();
-    EXPECT_GT(renderer->getFrameStats().drawCalls, 1u);
-    EXPECT_LE(renderer->getFrameStats().drawCalls, 500u / Renderer::kMaxUnits + 2);
+    EXPECT_EQ(renderer->getFrameStats().drawCalls, 500u);
     EXPECT_EQ(renderer->getFrameStats().quads, 500u);
+}
+
+TEST_F(SpriteDraw, CoverageCountsThePixelsInsideTheTarget) {
+    const int w = surface->getWidth(), h = surface->getHeight();
+    auto* full = solidSprite(w, h, {255, 255, 255, 255});
+    full->setAnchorPoint({0, 0});
+    scene->addChild(full);
+    // Half of it hangs off the right edge.
+    auto* half = solidSprite(200, 100, {255, 0, 0, 255});
+    half->setPosition(float(w), 300);
+    scene->addChild(half);
+    // A 100x100 square turned 45 degrees, wholly inside: still 10000 pixels.
+    auto* turned = solidSprite(100, 100, {0, 255, 0, 255});
+    turned->setPosition(300, 300);
+    turned->setRotation(45);
+    scene->addChild(turned);
+    renderer->setCountingCoverage(true);
+    frame();
+    renderer->setCountingCoverage(false);
+    EXPECT_NEAR(renderer->getFrameStats().coveredPixels, double(w) * h + 100 * 100 + 10000, 1);
+    frame();
+    EXPECT_EQ(renderer->getFrameStats().coveredPixels, 0);
 }
 
 TEST_F(SpriteDraw, TextureSwapKeepsOrTakesTheContentSize) {

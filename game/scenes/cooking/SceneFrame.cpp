@@ -8,9 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/GameConfig.h"
 #include "engine/storage/SettingsStore.h"
-#include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
-#include "game/popups/RingAlert_MoreGame.h"
 
 using namespace engine;
 
@@ -63,6 +61,16 @@ bool takeRingIndex() {
     if (RingIndex != 20) return false;
     RingIndex = 0;
     return true;
+}
+
+void closePopup(Node* popup, int& selector, bool resume) {
+    selector = 0;
+    RingIndex = 20;
+    if (resume) Director::instance().resume();
+    if (popup) {
+        popup->unscheduleAllCallbacks();
+        popup->removeFromParentAndCleanup(true);
+    }
 }
 
 TopMenu addMenuItem(Node* layer, const Factors& f, const TopMenuSpec& spec) {
@@ -166,22 +174,6 @@ void toggleSound(MenuItemImage* soundButton) {
 
 std::string storeDeveloperLink() {
     return GameConfig::getInstance().get("storeDeveloperLink");
-}
-
-void showMoreGames(Node* layer, const std::function<void(bool)>& touchStatus) {
-    if (isPlayGoogleAccountIndex != 1) {
-        AdmobHelper::showMoreApps(storeDeveloperLink());
-        return;
-    }
-    if (!AdmobHelper::isInternetConnected()) return;
-    if (isLoadMoreGames) {
-        if (touchStatus) touchStatus(false);
-        AlertIndex_MoreGame = 200;
-        if (RingAlert_MoreGame* catalogue = RingAlert_MoreGame::create())
-            layer->addChild(catalogue, 101, 1001);
-        return;
-    }
-    AdmobHelper::showMoreApps(storeDeveloperLink());
 }
 
 }  // namespace frame

@@ -1,7 +1,10 @@
 #pragma once
-// The scene frame: the operations every screen and play scene shares (layout factors, the
-// input gate, the pop-up close handshake, the press pulse, the fold-out top menu, the sound
-// toggle, the more-games action). Each screen keeps its own members and calls these.
+// The scene frame: the operations every screen, play scene and pop-up shares (layout
+// factors, listener binding, the input gate, the pop-up close handshake, the press pulse,
+// the fold-out top menu, the sound toggle). Each screen keeps its own members and calls
+// these. The frame depends on nothing above it: each pop-up has its opener beside it
+// (game/popups), and the more-games action is the catalogue's
+// (RingAlert_MoreGame::showMoreGames).
 #include <functional>
 #include <string>
 
@@ -36,20 +39,35 @@ void pressPulse(engine::Node* button, float k, float t, float minScale, std::fun
 
 void registerListener(engine::EventListener* listener, engine::Node* layer);
 
-// Registers an all-at-once touch listener for `layer` at scene-graph priority, bound to the
-// layer's onTouchesBegan, onTouchesMoved and onTouchesEnded.
+// Registers an all-at-once touch listener for `layer` at scene-graph priority, bound to
+// whichever of the layer's public onTouchesBegan, onTouchesMoved and onTouchesEnded exist
+// (screens have all three; a pop-up may leave a phase out).
 template <class Screen>
 engine::EventListenerTouchAllAtOnce* addTouchListener(Screen* layer) {
+    using Touches = std::vector<engine::Touch*>;
+    constexpr bool began = requires(const Touches& t) {
+        layer->onTouchesBegan(t, nullptr);
+    };
+    constexpr bool moved = requires(const Touches& t) {
+        layer->onTouchesMoved(t, nullptr);
+    };
+    constexpr bool ended = requires(const Touches& t) {
+        layer->onTouchesEnded(t, nullptr);
+    };
+    static_assert(began || moved || ended, "the layer has no public touch handler");
     auto* listener = engine::EventListenerTouchAllAtOnce::create();
-    listener->onTouchesBegan = [layer](const std::vector<engine::Touch*>& t, engine::Event* e) {
-        layer->onTouchesBegan(t, e);
-    };
-    listener->onTouchesMoved = [layer](const std::vector<engine::Touch*>& t, engine::Event* e) {
-        layer->onTouchesMoved(t, e);
-    };
-    listener->onTouchesEnded = [layer](const std::vector<engine::Touch*>& t, engine::Event* e) {
-        layer->onTouchesEnded(t, e);
-    };
+    if constexpr (began)
+        listener->onTouchesBegan = [layer](const Touches& t, engine::Event* e) {
+            layer->onTouchesBegan(t, e);
+        };
+    if constexpr (moved)
+        listener->onTouchesMoved = [layer](const Touches& t, engine::Event* e) {
+            layer->onTouchesMoved(t, e);
+        };
+    if constexpr (ended)
+        listener->onTouchesEnded = [layer](const Touches& t, engine::Event* e) {
+            layer->onTouchesEnded(t, e);
+        };
     registerListener(listener, layer);
     return listener;
 }
@@ -70,8 +88,12 @@ void traceTouch(const std::vector<engine::Touch*>& touches, const char* phase, e
 
 // The input gate: the layer's touch listener and its menu on or off together.
 void TouchStatus(engine::EventListener* listener, engine::Menu* menu, bool on);
-// The close handshake: true (and RingIndex back to 0) when a pop-up has just closed.
+// The close handshake, the opener's side: true (and RingIndex back to 0) when a pop-up has
+// just closed.
 bool takeRingIndex();
+// The close handshake, the pop-up's side: its `selector` back to 0 and RingIndex = 20; the
+// main loop resumed when `resume`; `popup`, when given, removed with its callbacks.
+void closePopup(engine::Node* popup, int& selector, bool resume = true);
 
 // The fold-out top menu (menu, home, sound, more-games and next buttons).
 struct TopMenu {
@@ -104,10 +126,6 @@ void toggleSound(engine::MenuItemImage* soundButton);
 // Gives the sound button the picture for the state (selected image first, then normal).
 void setSoundPicture(engine::MenuItemImage* soundButton, bool soundOn);
 
-// The more-games action after the press pulse: the developer page, the catalogue or
-// nothing, as the host's connection and `isLoadMoreGames` say. `touchStatus` is the screen's
-// own input gate.
-void showMoreGames(engine::Node* layer, const std::function<void(bool)>& touchStatus);
 // The setting that holds the maker's developer page in the store.
 std::string storeDeveloperLink();
 
