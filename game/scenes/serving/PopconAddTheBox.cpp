@@ -13,6 +13,7 @@
 #include "game/app/ScreenManager.h"
 #include "game/popups/MyAds.h"
 #include "game/popups/RingAlertExtra.h"
+#include "game/popups/RingAlert_MoreGame.h"
 #include "game/scenes/serving/BoxContents.h"
 
 using namespace engine;
@@ -517,7 +518,7 @@ void PopconAddTheBox::onHome(Ref*) {
 void PopconAddTheBox::onMoreGame(Ref*) {
     frame::playButtonSound();
     frame::pressPulse(menu.moreAppsButton, 0.9f, 0.2f, minScale);
-    frame::showMoreGames(this, [this](bool on) { TouchStatus(on); });
+    RingAlert_MoreGame::showMoreGames(this, [this](bool on) { TouchStatus(on); });
 }
 
 void PopconAddTheBox::onNextLevel(Ref*) {

@@ -12,9 +12,11 @@
 #include "engine/render/Renderer.h"
 #include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
+#include "game/app/PictureFiles.h"
 #include "game/app/ScreenManager.h"
 #include "game/popups/MyAds.h"
 #include "game/popups/RingAlertExtra.h"
+#include "game/popups/RingAlert_MoreGame.h"
 #include "game/scenes/serving/BoxContents.h"
 
 using namespace engine;
@@ -520,14 +522,9 @@ void Popcorn_Decoration::GeneratingRenderTexture() {
 void Popcorn_Decoration::GeneratingRenderTexture2() {
     menu.topMenu->setVisible(false);
     thumbPanel->setVisible(false);
-    RenderTexture* photo = RenderTexture::create(visibleSize.width, visibleSize.height);
-    if (photo) {
-        photo->begin();
-        photo->visitNode(getParent() ? getParent() : this);
-        photo->end();
-        if (!photo->saveToFile(kPhotoFile, Image::Format::JPEG))
-            ENGINE_LOG("Popcorn_Decoration: could not save \"%s\"", kPhotoFile);
-    }
+    // A failed save is logged; the final screen shows its fallback picture.
+    pictures::saveNodePicture(getParent() ? getParent() : this, visibleSize.width, visibleSize.height, kPhotoFile,
+                              Image::Format::JPEG);
     menu.topMenu->setVisible(true);
 }
 
@@ -639,7 +636,7 @@ void Popcorn_Decoration::onHome(Ref*) {
 void Popcorn_Decoration::onMoreGame(Ref*) {
     frame::pressPulse(menu.moreAppsButton, 1.05f, 0.2f, minScale);
     frame::playButtonSound();
-    frame::showMoreGames(this, [this](bool on) { TouchStatus(on); });
+    RingAlert_MoreGame::showMoreGames(this, [this](bool on) { TouchStatus(on); });
 }
 
 void Popcorn_Decoration::onKeyReleased(KeyCode, Event*) {
