@@ -3,6 +3,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/Globals.h"
+#include "game/scenes/cooking/PopcornMaker1.h"
 #include "game/scenes/serving/PopconAddTheBox.h"
 #include "game/scenes/serving/Popcorn_Decoration.h"
 #include "game/screens/LastScreen.h"
@@ -50,6 +51,10 @@ void ScreenManager::onLastScreen() {
 
 void ScreenManager::onPopcornMaker_Selection() {
     stepSwitch<PopcornMaker_Selection>();
+}
+
+void ScreenManager::onPopcornMaker1() {
+    stepSwitch<PopcornMaker1>();
 }
 
 void ScreenManager::onPopconAddTheBox() {

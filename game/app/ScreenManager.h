@@ -13,6 +13,7 @@ class ScreenManager {
     static void onLevelSelect();
     static void onLastScreen();
     static void onPopcornMaker_Selection();
+    static void onPopcornMaker1();
     static void onPopconAddTheBox();
     static void onPopcorn_Decoration();
     // Purges unused textures, then runs `scene` at once (or as the first scene).

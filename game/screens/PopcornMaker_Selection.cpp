@@ -122,14 +122,16 @@ void PopcornMaker_Selection::touchbtn1(Ref* sender) {
 }
 
 void PopcornMaker_Selection::Next_Wait() {
-    // The maker rule. The cooking scenes are not built yet: where each switch goes
-    // (ScreenManager::onPopcornMakerN on the plain route, onColor_PopcornMakerN on the
-    // coloured one) the screen marks the switch and stays with its input off.
+    // The maker rule: ScreenManager::onPopcornMakerN on the plain route,
+    // onColor_PopcornMakerN on the coloured one. Where a cooking scene is not built yet the
+    // screen marks the switch and stays with its input off.
     if (LevelNumber < 1 || LevelNumber > 3) return;
     static const char* const kPlain[] = {"onPopcornMaker1", "onPopcornMaker2", "onPopcornMaker3"};
     static const char* const kColoured[] = {"onColor_PopcornMaker1", "onColor_PopcornMaker2",
                                             "onColor_PopcornMaker3"};
-    if (WhichPopcorn == 1)
+    if (WhichPopcorn == 1 && LevelNumber == 1)
+        ScreenManager::onPopcornMaker1();
+    else if (WhichPopcorn == 1)
         menus::switchNotBuilt(kPlain[LevelNumber - 1]);
     else if (WhichPopcorn == 2)
         menus::switchNotBuilt(kColoured[LevelNumber - 1]);

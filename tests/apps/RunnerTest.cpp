@@ -311,9 +311,8 @@ TEST_F(Runner, TheDesktopPlayerRunsItsFramesAndSavesTheSettingsAtExit) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
-// Started at the maker choice, a tap on the maker in view picks it. Needs the built maker
-// choice screen (skips while its layer is empty); the switch to the cooking scene is left
-// out until that scene exists, so the screen stays.
+// Started at the maker choice, a tap on the maker in view picks it; 2 s later the pan scene
+// opens. Needs the built maker choice screen (skips while its layer is empty).
 TEST_F(Runner, StartedAtTheMakerChoiceATapPicksTheMakerInView) {
     writeText(file("maker.txt"),
               "# input comes on 2.5 s after set-up (the step switch fades in 1 s meanwhile);\n"
@@ -330,7 +329,7 @@ TEST_F(Runner, StartedAtTheMakerChoiceATapPicksTheMakerInView) {
     if ((*layer)["children"].Empty()) GTEST_SKIP() << "the maker choice screen is not built yet";
 
     Trace t = trace();
-    EXPECT_EQ(t.scenes(), (std::vector<std::string>{"Splash", "PopcornMaker_Selection"}));
+    EXPECT_EQ(t.scenes(), (std::vector<std::string>{"Splash", "PopcornMaker_Selection", "PopcornMaker1"}));
     auto level = t.global("LevelNumber");
     ASSERT_FALSE(level.empty());
     EXPECT_EQ(level.back()["value"].GetInt(), 1);

@@ -79,15 +79,16 @@ TEST_F(MakerSelectionTest, EveryEntryCountsOnceFromAnAbsentKey) {
 TEST_F(MakerSelectionTest, MakerRuleByPickAndRoute) {
     struct Case {
         int route, pick;
-        const char* operation;  // null: no switch
+        const char* operation;  // a switch still waiting for its scene (null: none)
+        const char* scene;      // the cooking scene opened (null: none)
     } cases[] = {
-        {1, 1, "onPopcornMaker1"},
-        {1, 2, "onPopcornMaker2"},
-        {1, 3, "onPopcornMaker3"},
-        {2, 1, "onColor_PopcornMaker1"},
-        {2, 2, "onColor_PopcornMaker2"},
-        {2, 3, "onColor_PopcornMaker3"},
-        {5, 2, nullptr},
+        {1, 1, nullptr, "PopcornMaker1"},
+        {1, 2, "onPopcornMaker2", nullptr},
+        {1, 3, "onPopcornMaker3", nullptr},
+        {2, 1, "onColor_PopcornMaker1", nullptr},
+        {2, 2, "onColor_PopcornMaker2", nullptr},
+        {2, 3, "onColor_PopcornMaker3", nullptr},
+        {5, 2, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "route " << c.route << " pick " << c.pick);
@@ -131,6 +132,8 @@ TEST_F(MakerSelectionTest, MakerRuleByPickAndRoute) {
         if (c.operation) {
             EXPECT_EQ(switchesTo(c.operation), 1);
         }
+        frames(1);
+        EXPECT_EQ(runningScreen(), c.scene ? c.scene : "PopcornMaker_Selection");
     }
 }
 
