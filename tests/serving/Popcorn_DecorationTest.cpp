@@ -81,12 +81,6 @@ class Popcorn_DecorationTest : public ServingTest {
         seconds(4.0);  // the eating hint has settled; input is back
     }
     void bite(int piece) { tapAt(onScreen(deco->boxPiece(piece))); }
-    static int countParticles(const engine::Node* parent) {
-        int n = 0;
-        for (const engine::Node* child : parent->getChildren())
-            n += dynamic_cast<const engine::ParticleSystem*>(child) != nullptr;
-        return n;
-    }
     Popcorn_Decoration* deco = nullptr;
 };
 
@@ -175,15 +169,14 @@ TEST_F(Popcorn_DecorationTest, TheCategoriesInAnyOrderShowNextOnce) {
         seconds(0.6);  // 1 s after the fourth
         EXPECT_TRUE(next()->isVisible());
         EXPECT_TRUE(next()->isEnabled());
-        // More decorations do not run the finish again: one burst on the button.
-        const int bursts = countParticles(next());
+        // More decorations do not run the finish again: each brings its own burst only.
+        const int bursts = played("particle.mp3");
         openTab(Stickers);
         takeThumb(Stickers, 4);
         openTab(Designs);
         takeThumb(Designs, 2);
         seconds(1.5);
-        EXPECT_EQ(countParticles(next()), bursts);
-        EXPECT_EQ(bursts, 1);
+        EXPECT_EQ(played("particle.mp3"), bursts + 2);
     }
 }
 

@@ -7,13 +7,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/render/ParticleSystem.h"
-#include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
-#include "game/popups/MyAds.h"
-#include "game/popups/RingAlertExtra.h"
-#include "game/popups/RingAlert_MoreGame.h"
 #include "game/scenes/serving/BoxContents.h"
 
 using namespace engine;
@@ -97,55 +92,16 @@ Vec2 centreOf(const Node* node) {
     return {s.width / 2, s.height / 2};
 }
 
+play::FrameForm boxForm() {
+    play::FrameForm form;
+    form.kind = play::FrameKind::BowlAndBox;
+    form.sounds = play::kSpillBowlSounds;
+    return form;
+}
+
 }  // namespace
 
-engine::Scene* PopconAddTheBox::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
-PopconAddTheBox* PopconAddTheBox::create() {
-    return engine::createAutoreleased<PopconAddTheBox>();
-}
-
-bool PopconAddTheBox::init() {
-    if (!engine::Layer::init()) return false;
-    visibleSize = Director::instance().getVisibleSize();
-
-    touchListener = frame::addTouchListener(this);
-
-    if (isAdActive) {
-        AdmobHelper::hideAd();
-        AdManage = true;
-        if (MyAds* ads = MyAds::create()) addChild(ads, 105, 500);
-    }
-
-    factors = frame::layoutFactors();
-    scaleX = factors.scaleX;
-    scaleY = factors.scaleY;
-    minScale = factors.minScale;
-    yOffset = (scaleY - minScale) * 400;
-
-    sceneBg = frame::addBackground(this, "scene_bg.png", factors, 384, 512);
-    sceneBg1 = frame::addBackground(this, "scene_bg1.png", factors, 384, 340);
-
-    addMenuItem();
-    TouchStatus(false);
-    // The tool-step entry does nothing in this scene.
-    runAction(Sequence::create(CallFunc::create([] {})));
-    schedule([this](float dt) { checkSchedule(dt); }, "checkSchedule");
-    frame::addKeyListener(this);
-
-    pointerHand = Sprite::create("Indication_Hand.png");
-    pointerHand->setScale(0.7f * scaleX, 0.7f * scaleY);
-    pointerHand->setVisible(false);
-    addChild(pointerHand, 16);
-
-    TouchOff(1.0f);
-    addSprites();
-    return true;
-}
+PopconAddTheBox::PopconAddTheBox() : PlayScene(boxForm()) {}
 
 void PopconAddTheBox::addSprites() {
     const bool plain = WhichPopcorn == 1;
@@ -231,24 +187,12 @@ void PopconAddTheBox::addSprites() {
     TouchOff(1.8f);
 
     shovel->runAction(Sequence::create(DelayTime::create(0.5), JumpTo::create(1.4, lp(408, 786), 250, 1),
-                                       CallFunc::create([this] { onShovelLanded(); })));
+                                       call([this] { onShovelLanded(); })));
 }
 
 void PopconAddTheBox::conepanPosSet() {
     const Vec2* table = makerOf(MachineNo).slots;
     for (int i = 1; i <= kPieces; ++i) panSlots[i] = table[i - 1];
-}
-
-// --- The touch lock ---------------------------------------------------------------------
-
-void PopconAddTheBox::TouchOff(float t) {
-    TouchStatus(false);
-    sceneBg->runAction(DelayTime::create(t));
-    runAction(Sequence::create(DelayTime::create(t), CallFunc::create([this] { TouchStatus(true); })));
-}
-
-bool PopconAddTheBox::isTouchLocked() const {
-    return sceneBg->getNumberOfRunningActions() > 0;
 }
 
 // --- Fixed places -----------------------------------------------------------------------
@@ -286,9 +230,9 @@ void PopconAddTheBox::onTouchesBegan(const std::vector<Touch*>& touches, Event*)
         pointerHand->setVisible(false);
         frame::playButtonSound();
         ArrowMove(pointerHand, lp(566, 524), 210, 2);
-        isDragging = true;
+        isDragging = 1;
     } else {
-        isDragging = true;
+        isDragging = 1;
         pointerHand->setVisible(false);
         frame::playButtonSound();
         shovel->setPosition(touchPoint);
@@ -315,24 +259,24 @@ void PopconAddTheBox::onTouchesEnded(const std::vector<Touch*>& touches, Event*)
     if (!isDragging) return;
     TouchOff(0.6f);
     shovel->runAction(Sequence::create(JumpTo::create(0.5, lp(408, 706), 100, 1),
-                                       CallFunc::create([this] { onShovelReturned(); })));
+                                       call([this] { onShovelReturned(); })));
 }
 
 void PopconAddTheBox::onShovelReturned() {
-    isDragging = false;
+    isDragging = 0;
     shovelHint();
 }
 
 // --- The scoop --------------------------------------------------------------------------
 
 void PopconAddTheBox::startScoop() {
-    isDragging = false;
+    isDragging = 0;
     TouchStatus(false);
     shovel->setTag(10);
     pointerHand->setVisible(false);
     shovel->runAction(Sequence::create(DelayTime::create(0.1),
                                        Spawn::create(MoveTo::create(0.4, lp(415, 685)), RotateTo::create(0.4, 0)),
-                                       CallFunc::create([this] { onScooped(); })));
+                                       call([this] { onScooped(); })));
 }
 
 void PopconAddTheBox::onScooped() {
@@ -352,7 +296,7 @@ void PopconAddTheBox::onScooped() {
         for (int i = kFrom[pourCount]; i <= kTo[pourCount]; ++i)
             panPieces[i]->runAction(Sequence::create(DelayTime::create(0.1), Hide::create()));
     shovel->runAction(Sequence::create(DelayTime::create(0.4), RotateTo::create(0.4, 10),
-                                       CallFunc::create([this] { onScoopSettled(); })));
+                                       call([this] { onScoopSettled(); })));
 }
 
 void PopconAddTheBox::onScoopSettled() {
@@ -364,13 +308,13 @@ void PopconAddTheBox::onScoopSettled() {
 // --- The pour ---------------------------------------------------------------------------
 
 void PopconAddTheBox::startPour() {
-    isDragging = false;
+    isDragging = 0;
     TouchStatus(false);
     pointerHand->setVisible(false);
     shovel->setTag(101);
     shovel->runAction(Sequence::create(DelayTime::create(0.1),
                                        Spawn::create(MoveTo::create(0.5, lp(670, 786)), RotateTo::create(0.5, -30)),
-                                       CallFunc::create([this] { onPoured(); })));
+                                       call([this] { onPoured(); })));
 }
 
 void PopconAddTheBox::onPoured() {
@@ -390,12 +334,12 @@ void PopconAddTheBox::onPoured() {
             Sequence::create(DelayTime::create(1.0 + 0.1 * k), Show::create()));
         copy->runAction(Sequence::create(DelayTime::create(0.1 * k), Show::create(),
                                          MoveTo::create(0.5, lp(target.x, target.y)),
-                                         CallFunc::create([this, copy] { onCopyArrived(copy); })));
+                                         call([this, copy] { onCopyArrived(copy); })));
         if (nextBoxSlot <= 49) ++nextBoxSlot;
     }
     shovel->runAction(Sequence::create(DelayTime::create(2.2),
                                        Spawn::create(MoveTo::create(1.0, lp(670, 786)), RotateTo::create(1.0, 0)),
-                                       CallFunc::create([this] { onPourFinished(); })));
+                                       call([this] { onPourFinished(); })));
 }
 
 void PopconAddTheBox::onCopyArrived(Sprite* copy) {
@@ -414,138 +358,13 @@ void PopconAddTheBox::onPourFinished() {
         TouchStatus(false);
         makerBack->runAction(MoveTo::create(0.7, {-700 * scaleX, makerBack->getPositionY()}));
         shovel->runAction(MoveTo::create(0.7, {1400 * scaleX, shovel->getPositionY()}));
-        runAction(Sequence::create(DelayTime::create(1.3), CallFunc::create([this] { DelayTask(15); })));
+        runAction(Sequence::create(DelayTime::create(1.3), call([this] { DelayTask(15); })));
         shovel->setOpacity(254);
     } else {
         shovelHint();
     }
 }
 
-// --- Step effects -----------------------------------------------------------------------
-
-void PopconAddTheBox::DelaySound(int n) {
-    AudioEngine& audio = AudioEngine::getInstance();
-    switch (n) {
-        case 1:
-            audio.playEffect("Spill corn kernal.mp3", true);
-            break;
-        case 2:
-            audio.playEffect("add_powder.mp3", true);
-            break;
-        case 3:
-            audio.playEffect("yogurt.mp3");
-            break;
-        case 99:
-            audio.stopAllEffects();
-            break;
-        default:
-            break;
-    }
-}
-
-void PopconAddTheBox::DelayTask(int n) {
-    if (n != 15) return;
-    if (!menu.nextButton) return;
-    menu.nextButton->setEnabled(true);
-    menu.nextButton->runAction(Sequence::create(
-        DelayTime::create(1.0), Show::create(),
-        CallFunc::create([this] { DelayParticle(2, menu.nextButton, centreOf(menu.nextButton)); }),
-        CallFunc::create([this] { TouchStatus(true); }), CallFunc::create([this] { onFeedBackSound(); })));
-}
-
-void PopconAddTheBox::DelayParticle(int n, Node* parent, Vec2 position) {
-    if (n != 1 && n != 2) return;
-    AudioEngine::getInstance().playEffect("particle.mp3");
-    ParticleSystem* stars = ParticleSystem::create("starSuccess.plist");
-    stars->setPosition(position);
-    parent->addChild(stars, 0);
-    stars->setGlobalZOrder(1);
-    if (n == 1) onFeedBackSound();
-}
-
-void PopconAddTheBox::onFeedBackSound() {
-    static const char* const kVoices[15] = {
-        "awesome.mp3",      "fantastic.mp3",  "how ameing.mp3",  "have a so much fun.mp3", "impressive.mp3",
-        "nice work.mp3",    "perfect.mp3",    "thank you.mp3",   "wonderful.mp3",          "superb.mp3",
-        "very good.mp3",    "well done.mp3",  "nice going.mp3",  "mind blowing.mp3",       "marvelous.mp3"};
-    AudioEngine::getInstance().playEffect(kVoices[engine::random::arc4random() % 15]);
-}
-
-void PopconAddTheBox::ArrowMove(Sprite* sprite, Vec2 point, float rotation, int type) {
-    sprite->setVisible(true);
-    sprite->stopAllActions();
-    sprite->setPosition(point);
-    sprite->setRotation(rotation);
-    if (type != 2) return;
-    sprite->runAction(RepeatForever::create(Sequence::create(MoveTo::create(0.2, {point.x, point.y - 10}),
-                                                             MoveTo::create(0.2, point),
-                                                             MoveTo::create(0.2, {point.x, point.y + 10}))));
-}
-
-// --- The frame --------------------------------------------------------------------------
-
-void PopconAddTheBox::addMenuItem() {
-    frame::TopMenuSpec spec;
-    spec.onMenu = [this](Ref* s) { onMenu(s); };
-    spec.onSound = [this](Ref* s) { onSound(s); };
-    spec.onHome = [this](Ref* s) { onHome(s); };
-    spec.onMoreGame = [this](Ref* s) { onMoreGame(s); };
-    spec.onNextLevel = [this](Ref* s) { onNextLevel(s); };
-    menu = frame::addMenuItem(this, factors, spec);
-}
-
-void PopconAddTheBox::onMenu(Ref*) {
-    frame::onMenu(menu, factors);
-}
-
-void PopconAddTheBox::enableMenu() {
-    frame::enableMenu(menu);
-}
-
-void PopconAddTheBox::onSound(Ref*) {
-    frame::pressPulse(menu.soundButton, 0.9f, 0.2f, minScale);
-    frame::playButtonSound();
-    frame::toggleSound(menu.soundButton);
-}
-
-void PopconAddTheBox::onHome(Ref*) {
-    AudioEngine::getInstance().stopAllEffects();
-    frame::playButtonSound();
-    menu.topMenu->setEnabled(false);
-    ScreenManager::onLevelSelect();
-}
-
-void PopconAddTheBox::onMoreGame(Ref*) {
-    frame::playButtonSound();
-    frame::pressPulse(menu.moreAppsButton, 0.9f, 0.2f, minScale);
-    RingAlert_MoreGame::showMoreGames(this, [this](bool on) { TouchStatus(on); });
-}
-
-void PopconAddTheBox::onNextLevel(Ref*) {
-    AudioEngine::getInstance().stopAllEffects();
-    frame::playButtonSound();
-    TouchStatus(false);
-    frame::pressPulse(menu.nextButton, 0.95f, 0.2f, minScale, [this] { Next_Wait(1); });
-}
-
-void PopconAddTheBox::Next_Wait(int n) {
-    if (n != 1) return;
-    TouchStatus(false);
+void PopconAddTheBox::goNext() {
     ScreenManager::onPopcorn_Decoration();
-}
-
-void PopconAddTheBox::onKeyReleased(KeyCode, Event*) {
-    if (!menu.topMenu->isEnabled()) return;
-    frame::playButtonSound();
-    TouchStatus(false);
-    AlertIndexEx = 51;
-    if (RingAlertExtra* dialog = RingAlertExtra::create()) addChild(dialog, 101);
-}
-
-void PopconAddTheBox::TouchStatus(bool on) {
-    frame::TouchStatus(touchListener, menu.topMenu, on);
-}
-
-void PopconAddTheBox::checkSchedule(float) {
-    if (frame::takeRingIndex()) TouchStatus(true);
 }

@@ -4,19 +4,12 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Actions.h"
-#include "engine/core/Animation.h"
-#include "engine/core/Director.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/Renderer.h"
-#include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
 #include "game/app/PictureFiles.h"
 #include "game/app/ScreenManager.h"
 #include "game/popups/MyAds.h"
-#include "game/popups/RingAlertExtra.h"
-#include "game/popups/RingAlert_MoreGame.h"
 #include "game/scenes/serving/BoxContents.h"
 
 using namespace engine;
@@ -40,87 +33,37 @@ std::string numbered(const char* stem, int n) {
     return stem + std::to_string(n) + ".png";
 }
 
+play::FrameForm decorationForm() {
+    play::FrameForm form;
+    form.kind = play::FrameKind::Decoration;
+    form.tapHintAt = {270, 290};
+    form.tapHintScale = 1;
+    form.maskPicture = "eating.png";
+    form.maskAt = {408, 834};
+    form.maskScale = 1;
+    form.sounds = play::kDecorationSounds;
+    return form;
+}
+
 }  // namespace
 
-engine::Scene* Popcorn_Decoration::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
-Popcorn_Decoration* Popcorn_Decoration::create() {
-    return engine::createAutoreleased<Popcorn_Decoration>();
-}
+Popcorn_Decoration::Popcorn_Decoration() : PlayScene(decorationForm()) {}
 
 Popcorn_Decoration::~Popcorn_Decoration() {
     // The banner goes with this scene; the global must not outlive it.
     if (banner && Popcorn_Decorationad1 == banner) Popcorn_Decorationad1 = nullptr;
 }
 
-bool Popcorn_Decoration::init() {
-    if (!engine::Layer::init()) return false;
-    visibleSize = Director::instance().getVisibleSize();
-
-    touchListener = frame::addTouchListener(this);
-
-    Popcorn_Decorationad1 = nullptr;
-    if (isAdActive) {
-        AdmobHelper::showAd();
-        AdManage = false;
-        if ((banner = MyAds::create())) addChild(banner, 105, 500);
-        Popcorn_Decorationad1 = banner;
-    }
-
-    factors = frame::layoutFactors();
-    scaleX = factors.scaleX;
-    scaleY = factors.scaleY;
-    minScale = factors.minScale;
-    yOffset = (scaleY - minScale) * 339;
-
-    sceneBg = frame::addBackground(this, "scene_bg.png", factors, 384, 512);
-    sceneBg1 = frame::addBackground(this, "scene_bg1.png", factors, 384, 339);
-
-    pointerHand = Sprite::create("Indication_Hand.png");
-    pointerHand->setScale(0.7f * minScale);
-    pointerHand->setVisible(false);
-    addChild(pointerHand, 16);
-    tapHint = Sprite::create("Indication_Hand_Anim_1.png");
-    tapHint->setPosition(designPoint(270, 290));
-    tapHint->setScale(minScale);
-    tapHint->setVisible(false);
-    addChild(tapHint, 16);
-    tapHint->runAction(RepeatForever::create(
-        Animate::create({"Indication_Hand_Anim_1.png", "Indication_Hand_Anim_2.png"}, 0.2)));
-    stampHint = Sprite::create("Indication_Hand.png");
-    stampHint->setScale(minScale);
-    stampHint->setVisible(false);
-    addChild(stampHint, 16);
-
-    maskSprite = Sprite::create("eating.png");
-    maskSprite->setPosition(designPoint(408, 834));
-    maskSprite->setScale(minScale);
-    maskSprite->setBlendFunc({BlendFunc::ZERO, BlendFunc::ONE_MINUS_SRC_ALPHA});
-    addChild(maskSprite, -50);
-    maskSprite->setRotation(-60);
-    maskOverlay = RenderTexture::create(visibleSize.width, visibleSize.height);
-    if (maskOverlay) {
-        maskOverlay->setPosition(visibleSize.width / 2, visibleSize.height / 2);
-        maskOverlay->setVisible(false);
-        addChild(maskOverlay, 10);
-    }
-
-    addMenuItem();
-    addSprites();
-    frame::SoundChecking(menu.soundButton);
-    TouchStatus(false);
-    runAction(Sequence::create(CallFunc::create([this] { TouchStatus(true); })));
-    schedule([this](float dt) { checkSchedule(dt); }, "checkSchedule");
-    frame::addKeyListener(this);
-    return true;
-}
-
 void Popcorn_Decoration::addSprites() {
     const bool square = WhichPopcorn == 1;
+    // The frame's ad step has run: this scene's banner, or none.
+    Popcorn_Decorationad1 = banner;
+    menu.nextButton->setTag(Decorating);
+
+    stampHint = Sprite::create("Indication_Hand.png");
+    stampHint->setScale(minScale);
+    addChild(stampHint, 16);
+    stampHint->setVisible(false);
 
     static const char* const kTabPictures[4] = {"BT_sticker.png", "BT_fruits.png", "BT_candy.png", "BT_box.png"};
     static const float kTabY[4] = {676, 547, 413, 285};
@@ -204,7 +147,7 @@ void Popcorn_Decoration::CornPosSet() {
 
 // --- Tabs and thumbnails ----------------------------------------------------------------
 
-std::vector<ui::Button*>& Popcorn_Decoration::thumbsOf(int tab) {
+const std::vector<ui::Button*>& Popcorn_Decoration::thumbsOf(int tab) const {
     switch (tab) {
         case Fruit:
             return fruitThumbs;
@@ -218,8 +161,7 @@ std::vector<ui::Button*>& Popcorn_Decoration::thumbsOf(int tab) {
 }
 
 ui::Button* Popcorn_Decoration::thumbnail(int tab, int tag) const {
-    auto& thumbs = const_cast<Popcorn_Decoration*>(this)->thumbsOf(tab);
-    for (ui::Button* b : thumbs)
+    for (ui::Button* b : thumbsOf(tab))
         if (b->getTag() == tag) return b;
     return nullptr;
 }
@@ -227,7 +169,7 @@ ui::Button* Popcorn_Decoration::thumbnail(int tab, int tag) const {
 void Popcorn_Decoration::makeThumbnails(int tab) {
     const bool square = WhichPopcorn == 1;
     const float x = thumbPanel->getContentSize().width / 2;
-    std::vector<ui::Button*>& thumbs = thumbsOf(tab);
+    std::vector<ui::Button*>& thumbs = const_cast<std::vector<ui::Button*>&>(thumbsOf(tab));
     for (int k = 0; k < kThumbs; ++k) {
         std::string picture;
         int tag = k + 1;
@@ -292,7 +234,7 @@ void Popcorn_Decoration::StickerChange(Ref* sender) {
     currentSticker = t;
     boxSticker->setVisible(true);
     boxSticker->setTexture(numbered("sticker_", t));
-    runAction(CallFunc::create([this] { DelayParticle(1, boxSticker, centreOf(boxSticker)); }));
+    runAction(call([this] { DelayParticle(1, boxSticker, centreOf(boxSticker)); }));
     countCategory(StickerUsed);
 }
 
@@ -302,26 +244,25 @@ void Popcorn_Decoration::BoxChange(Ref* sender) {
     frame::playButtonSound();
     currentDesign = t;
     boxFront->setTexture(numbered(WhichPopcorn == 1 ? "square_box_" : "round_box_", t));
-    runAction(CallFunc::create([this] { DelayParticle(1, boxFront, centreOf(boxFront)); }));
+    runAction(call([this] { DelayParticle(1, boxFront, centreOf(boxFront)); }));
     countCategory(DesignUsed);
 }
 
 void Popcorn_Decoration::FruitChange(Ref* sender) {
-    const int t = static_cast<Node*>(sender)->getTag();
-    if (t == currentFruit) return;
-    frame::playButtonSound();
-    currentFruit = t;
-    fruitChoice = t;
-    ArrowMove(stampHint, designPoint(384, 655), 0, 2);
-    stampHint->runAction(Sequence::create(DelayTime::create(3.0), Hide::create()));
+    chooseStamp(sender, currentFruit, fruitChoice);
 }
 
 void Popcorn_Decoration::CandyChange(Ref* sender) {
+    chooseStamp(sender, currentCandy, candyChoice);
+}
+
+// Choosing a fruit or a candy only sets the picture the next taps stamp.
+void Popcorn_Decoration::chooseStamp(Ref* sender, int& current, int& choice) {
     const int t = static_cast<Node*>(sender)->getTag();
-    if (t == currentCandy) return;
+    if (t == current) return;
     frame::playButtonSound();
-    currentCandy = t;
-    candyChoice = t;
+    current = t;
+    choice = t;
     ArrowMove(stampHint, designPoint(384, 655), 0, 2);
     stampHint->runAction(Sequence::create(DelayTime::create(3.0), Hide::create()));
 }
@@ -364,7 +305,7 @@ void Popcorn_Decoration::stampAt(Vec2 stampPoint) {
     stamps.push_back(stamp);
     const float angle = float(engine::random::arc4random() % 360 + 1);
     stamp->runAction(Sequence::create(Spawn::create(ScaleTo::create(0.35, 0.55f), RotateTo::create(0.35, angle)),
-                                      CallFunc::create([this] { TouchStatus(true); })));
+                                      call([this] { TouchStatus(true); })));
     countCategory(fruit ? FruitUsed : CandyUsed);
 }
 
@@ -376,7 +317,7 @@ void Popcorn_Decoration::takeBite(Vec2 boxPoint) {
         ParticleSystem* crumbs = ParticleSystem::create("biting.plist");
         crumbs->setPosition(touchPoint);
         addChild(crumbs, 14);
-        maskSprite->setPosition(touchPoint);
+        mask.maskSprite->setPosition(touchPoint);
         drawTextureRendering();
         if (bites > 7 && !menu.nextButton->isVisible() && !cameraShown) showCamera();
         return;
@@ -388,9 +329,9 @@ void Popcorn_Decoration::showCamera() {
     MenuItemImage* next = menu.nextButton;
     next->setEnabled(true);
     next->runAction(Sequence::create(Show::create(), FadeTo::create(1.0, 255),
-                                     CallFunc::create([this] { DelayParticle(2, menu.nextButton, centreOf(menu.nextButton)); }),
-                                     DelayTime::create(0.25), CallFunc::create([this] { onFeedBackSound(); }),
-                                     CallFunc::create([this] { TouchStatus(true); })));
+                                     call([this] { DelayParticle(2, menu.nextButton, centreOf(menu.nextButton)); }),
+                                     DelayTime::create(0.25), call([this] { onFeedBackSound(); }),
+                                     call([this] { TouchStatus(true); })));
 }
 
 void Popcorn_Decoration::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
@@ -458,15 +399,15 @@ void Popcorn_Decoration::onNextLevel(Ref*) {
             const Vec2 at = boxFront->getPosition();
             const float bob = 30 * minScale;
             eatHint->runAction(Sequence::create(
-                DelayTime::create(0.5), CallFunc::create([this] { DelaySound(1); }), MoveTo::create(1.0, at),
+                DelayTime::create(0.5), call([this] { DelaySound(1); }), MoveTo::create(1.0, at),
                 MoveTo::create(0.75, {at.x, at.y - bob}), MoveTo::create(0.75, {at.x, at.y + bob}),
-                MoveTo::create(0.75, at), Hide::create(), CallFunc::create([this] { TouchStatus(true); })));
+                MoveTo::create(0.75, at), Hide::create(), call([this] { TouchStatus(true); })));
 
             thumbList->setPositionX(2000 * scaleX);
             thumbPanel->setVisible(false);
             for (ui::Button* tab : tabButtons) tab->setVisible(false);
 
-            next->runAction(Sequence::create(CallFunc::create([this] { Next_Wait(1); }),
+            next->runAction(Sequence::create(call([this] { Next_Wait(1); }),
                                              ScaleTo::create(0.2, 0.95f * minScale), ScaleTo::create(0.2, minScale),
                                              Hide::create()));
             break;
@@ -477,7 +418,7 @@ void Popcorn_Decoration::onNextLevel(Ref*) {
             TouchStatus(false);
             next->runAction(Sequence::create(ScaleTo::create(0.5, 0.95f * minScale),
                                              ScaleTo::create(0.5, 1.05f * minScale),
-                                             CallFunc::create([this] { Next_Wait(2); })));
+                                             call([this] { Next_Wait(2); })));
             break;
         default:
             break;
@@ -486,7 +427,7 @@ void Popcorn_Decoration::onNextLevel(Ref*) {
 
 void Popcorn_Decoration::Next_Wait(int n) {
     if (n == 2) {
-        ScreenManager::onLastScreen();
+        goNext();
         return;
     }
     if (n != 1) return;
@@ -505,18 +446,11 @@ void Popcorn_Decoration::Next_Wait(int n) {
 }
 
 void Popcorn_Decoration::GeneratingRenderTexture() {
-    if (maskOverlay) {
-        maskOverlay->setVisible(true);
-        maskOverlay->clear(0, 0, 0, 1);
-        maskOverlay->begin();
-        maskOverlay->visitNode(sceneBg);
-        maskOverlay->visitNode(sceneBg1);
-        maskOverlay->visitNode(boxBack);
-        maskOverlay->end();
-    }
+    // From now on the box's contents are a picture in the overlay, between the empty box
+    // back and the box front.
+    mask.snapshot({sceneBg, sceneBg1, boxBack});
     stampArea->setVisible(false);
     for (int i = 1; i <= kPieces; ++i) boxPieces[i]->setVisible(false);
-    if (maskOverlay) maskOverlay->setPosition(visibleSize.width / 2, visibleSize.height / 2);
 }
 
 void Popcorn_Decoration::GeneratingRenderTexture2() {
@@ -528,129 +462,6 @@ void Popcorn_Decoration::GeneratingRenderTexture2() {
     menu.topMenu->setVisible(true);
 }
 
-void Popcorn_Decoration::drawTextureRendering() {
-    if (!maskOverlay) return;
-    maskOverlay->begin();
-    Renderer* renderer = Renderer::current();
-    if (renderer) renderer->setColorMask(false, false, false, true);
-    maskOverlay->visitNode(maskSprite);
-    if (renderer) renderer->setColorMask(true, true, true, true);
-    maskOverlay->end();
-}
-
-// --- Step effects -----------------------------------------------------------------------
-
-void Popcorn_Decoration::DelaySound(int n) {
-    AudioEngine& audio = AudioEngine::getInstance();
-    switch (n) {
-        case 1:
-            audio.playEffect("tap to eat.mp3");
-            break;
-        case 2:
-            audio.playEffect("add_powder.mp3", true);
-            break;
-        case 3:
-            audio.playEffect("yogurt.mp3");
-            break;
-        case 99:
-            audio.stopAllEffects();
-            break;
-        default:
-            break;
-    }
-}
-
-void Popcorn_Decoration::DelayTask(int n) {
-    if (n != 15) return;
-    MenuItemImage* next = menu.nextButton;
-    next->setEnabled(true);
-    next->runAction(Sequence::create(
-        DelayTime::create(1.0), Show::create(),
-        CallFunc::create([this] { DelayParticle(2, menu.nextButton, centreOf(menu.nextButton)); }),
-        CallFunc::create([this] { TouchStatus(true); }), CallFunc::create([this] { onFeedBackSound(); })));
-}
-
-void Popcorn_Decoration::DelayParticle(int n, Node* parent, Vec2 position) {
-    if (n != 1 && n != 2) return;
-    AudioEngine::getInstance().playEffect("particle.mp3");
-    ParticleSystem* stars = ParticleSystem::create("starSuccess.plist");
-    stars->setPosition(position);
-    parent->addChild(stars, 0);
-    stars->setGlobalZOrder(1);
-    if (n == 1) onFeedBackSound();
-}
-
-void Popcorn_Decoration::onFeedBackSound() {
-    static const char* const kVoices[15] = {
-        "awesome.mp3",   "fantastic.mp3", "how ameing.mp3", "have a so much fun.mp3", "impressive.mp3",
-        "nice work.mp3", "perfect.mp3",   "thank you.mp3",  "wonderful.mp3",          "superb.mp3",
-        "very good.mp3", "well done.mp3", "nice going.mp3", "mind blowing.mp3",       "marvelous.mp3"};
-    AudioEngine::getInstance().playEffect(kVoices[engine::random::arc4random() % 15]);
-}
-
-void Popcorn_Decoration::ArrowMove(Sprite* sprite, Vec2 point, float rotation, int type) {
-    sprite->setVisible(true);
-    sprite->stopAllActions();
-    sprite->setPosition(point);
-    sprite->setRotation(rotation);
-    if (type != 2) return;
-    sprite->runAction(RepeatForever::create(Sequence::create(MoveTo::create(0.2, {point.x, point.y - 10}),
-                                                             MoveTo::create(0.2, point),
-                                                             MoveTo::create(0.2, {point.x, point.y + 10}))));
-}
-
-// --- The frame --------------------------------------------------------------------------
-
-void Popcorn_Decoration::addMenuItem() {
-    frame::TopMenuSpec spec;
-    spec.onMenu = [this](Ref* s) { onMenu(s); };
-    spec.onSound = [this](Ref* s) { onSound(s); };
-    spec.onHome = [this](Ref* s) { onHome(s); };
-    spec.onMoreGame = [this](Ref* s) { onMoreGame(s); };
-    spec.onNextLevel = [this](Ref* s) { onNextLevel(s); };
-    menu = frame::addMenuItem(this, factors, spec);
-    menu.nextButton->setTag(Decorating);
-}
-
-void Popcorn_Decoration::onMenu(Ref*) {
-    frame::onMenu(menu, factors);
-}
-
-void Popcorn_Decoration::enableMenu() {
-    frame::enableMenu(menu);
-}
-
-void Popcorn_Decoration::onSound(Ref*) {
-    frame::pressPulse(menu.soundButton, 0.9f, 0.2f, minScale);
-    frame::playButtonSound();
-    frame::toggleSound(menu.soundButton);
-}
-
-void Popcorn_Decoration::onHome(Ref*) {
-    AudioEngine::getInstance().stopAllEffects();
-    frame::playButtonSound();
-    menu.topMenu->setEnabled(false);
-    ScreenManager::onLevelSelect();
-}
-
-void Popcorn_Decoration::onMoreGame(Ref*) {
-    frame::pressPulse(menu.moreAppsButton, 1.05f, 0.2f, minScale);
-    frame::playButtonSound();
-    RingAlert_MoreGame::showMoreGames(this, [this](bool on) { TouchStatus(on); });
-}
-
-void Popcorn_Decoration::onKeyReleased(KeyCode, Event*) {
-    if (!menu.topMenu->isEnabled()) return;
-    frame::playButtonSound();
-    TouchStatus(false);
-    AlertIndexEx = 51;
-    if (RingAlertExtra* dialog = RingAlertExtra::create()) addChild(dialog, 101);
-}
-
-void Popcorn_Decoration::TouchStatus(bool on) {
-    frame::TouchStatus(touchListener, menu.topMenu, on);
-}
-
-void Popcorn_Decoration::checkSchedule(float) {
-    if (frame::takeRingIndex()) TouchStatus(true);
+void Popcorn_Decoration::goNext() {
+    ScreenManager::onLastScreen();
 }

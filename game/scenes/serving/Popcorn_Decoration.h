@@ -7,13 +7,10 @@
 // the camera button leads to the final photo screen.
 #include <vector>
 
-#include "engine/core/EventListener.h"
-#include "engine/core/Node.h"
-#include "engine/core/Sprite.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
-#include "game/scenes/cooking/SceneFrame.h"
+#include "game/scenes/cooking/PlayScene.h"
 
 class MyAds;
 
@@ -21,25 +18,29 @@ class MyAds;
 // photograph has been taken without it).
 extern MyAds* Popcorn_Decorationad1;
 
-class Popcorn_Decoration : public engine::Layer {
+class Popcorn_Decoration : public PlayScene {
   public:
     static constexpr int kPieces = 50;
     static constexpr const char* kPhotoFile = "RenderedImage.jpg";
+    // nextButton's tag.
     enum Phase { Decorating = 0, Eating = 1, Leaving = 2 };
 
+    Popcorn_Decoration();
     ~Popcorn_Decoration() override;
-
-    // Input handlers (bound by the frame's listeners).
-    void onKeyReleased(engine::KeyCode key, engine::Event* event);
-    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    static engine::Scene* createScene();
-    static Popcorn_Decoration* create();
-    bool init() override;
+    static engine::Scene* createScene() { return createSceneOf<Popcorn_Decoration>(); }
+    static Popcorn_Decoration* create() { return engine::createAutoreleased<Popcorn_Decoration>(); }
     const char* getDescription() const override { return "Popcorn_Decoration"; }
 
-    void addSprites();
+    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+    // The first frame only turns input on.
+    void ToolEntry() override { TouchStatus(true); }
+    // By phase: the photograph and the eating hint, then the camera's way to the final screen.
+    void onNextLevel(engine::Ref* sender) override;
+    // 1: the photograph; 2: the final screen.
+    void Next_Wait(int n) override;
+
     void CornPosSet();
     void btnAction(engine::Ref* sender);
     void StickerChange(engine::Ref* sender);
@@ -48,23 +49,8 @@ class Popcorn_Decoration : public engine::Layer {
     void BoxChange(engine::Ref* sender);
     void GeneratingRenderTexture();
     void GeneratingRenderTexture2();
-    void drawTextureRendering();
-    void DelaySound(int n);
-    void DelayTask(int n);
-    void Next_Wait(int n);
 
-    // The frame's operations.
-    void addMenuItem();
-    void onMenu(engine::Ref* sender);
-    void enableMenu();
-    void onSound(engine::Ref* sender);
-    void onHome(engine::Ref* sender);
-    void onMoreGame(engine::Ref* sender);
-    void onNextLevel(engine::Ref* sender);
-    void TouchStatus(bool on);
-    void checkSchedule(float dt);
-
-    // What tests and the runner look at.
+    // What tests and the scene dump read.
     engine::ui::Button* tabButton(int tab) const { return tabButtons[tab - 1]; }  // 1 to 4
     // Thumbnail `tag` of tab 1 to 4 (null before the tab has been opened).
     engine::ui::Button* thumbnail(int tab, int tag) const;
@@ -74,46 +60,32 @@ class Popcorn_Decoration : public engine::Layer {
     engine::Sprite* getBoxFront() const { return boxFront; }
     engine::Sprite* getBoxSticker() const { return boxSticker; }
     engine::Sprite* getStampArea() const { return stampArea; }
+    engine::Sprite* getStampHint() const { return stampHint; }
     engine::Sprite* boxPiece(int i) const { return boxPieces[i]; }  // 1 to 50
     const std::vector<engine::Sprite*>& getStamps() const { return stamps; }
     engine::Sprite* getSelectedStamp() const { return selectedStamp; }
-    engine::RenderTexture* getMaskOverlay() const { return maskOverlay; }
+    engine::RenderTexture* getMaskOverlay() const { return mask.maskOverlay; }
     engine::Sprite* getEatHint() const { return eatHint; }
-    const frame::TopMenu& getTopMenu() const { return menu; }
     int getActiveTab() const { return activeTab; }
     int getBites() const { return bites; }
     int getPhase() const { return menu.nextButton ? menu.nextButton->getTag() : 0; }
     bool isCameraShown() const { return cameraShown; }
 
+  protected:
+    void addSprites() override;
+    void goNext() override;
+
   private:
-    engine::Vec2 designPoint(float x, float y) const { return {x * scaleX, yOffset + y * minScale}; }
-    std::vector<engine::ui::Button*>& thumbsOf(int tab);
+    const std::vector<engine::ui::Button*>& thumbsOf(int tab) const;
     void makeThumbnails(int tab);
+    void chooseStamp(engine::Ref* sender, int& current, int& choice);
     void countCategory(int category);
-    void stampAt(engine::Vec2 stampPoint);
     bool pickStamp(engine::Vec2 stampPoint);
+    void stampAt(engine::Vec2 stampPoint);
     void takeBite(engine::Vec2 boxPoint);
     void showCamera();
-    void ArrowMove(engine::Sprite* sprite, engine::Vec2 point, float rotation, int type);
-    void DelayParticle(int n, engine::Node* parent, engine::Vec2 position);
-    void onFeedBackSound();
 
-    float scaleX = 1, scaleY = 1, minScale = 1;
-    float yOffset = 0;
-    engine::Size visibleSize;
-    frame::Factors factors;
-
-    engine::Sprite* sceneBg = nullptr;
-    engine::Sprite* sceneBg1 = nullptr;
-    engine::Sprite* pointerHand = nullptr;
-    engine::Sprite* tapHint = nullptr;
     engine::Sprite* stampHint = nullptr;
-    engine::RenderTexture* maskOverlay = nullptr;
-    engine::Sprite* maskSprite = nullptr;
-    frame::TopMenu menu;
-    engine::EventListenerTouchAllAtOnce* touchListener = nullptr;
-    MyAds* banner = nullptr;
-
     engine::ui::Button* tabButtons[4] = {};
     engine::Sprite* thumbPanel = nullptr;
     engine::ui::ScrollView* thumbList = nullptr;
@@ -138,5 +110,4 @@ class Popcorn_Decoration : public engine::Layer {
     int bites = 0;
     bool cameraShown = false;
     engine::Sprite* eatHint = nullptr;
-    engine::Vec2 touchPoint;
 };
