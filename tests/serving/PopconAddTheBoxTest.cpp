@@ -38,8 +38,8 @@ class PopconAddTheBoxTest : public ServingTest {
         WhichPopcorn = 2;
         GenerateSprite.clear();
         for (int i = 1; i <= names; ++i)
-            GenerateSprite.push_back(std::string(serving::ColorCon1[(i - 1) / 10]) + std::to_string(i % 5 + 1) +
-                                     ".png");
+            GenerateSprite.push_back(std::string(serving::ColorCon1[(i - 1) / 10]) +
+                                     std::to_string(i % 5 + 1) + ".png");
         for (int i = 1; i <= 50; ++i) Random_No1[i] = 51 - i;
     }
     engine::Sprite* shovel() const { return box->getShovel(); }
@@ -50,15 +50,22 @@ class PopconAddTheBoxTest : public ServingTest {
     }
     // Takes the shovel and drags it until its tip meets `zone` (not lifted).
     void dragShovelInto(const engine::Rect& zone) { dragTo(shovel()->getPosition(), shovelPlaceFor(zone)); }
-    // A whole scoop and pour, waiting for each to settle.
-    void scoopAndPour() {
+    // A scoop, waited for until the shovel has settled (0.1 + 0.4 + 0.4 + 0.4 s).
+    void scoop() {
         dragShovelInto(box->scoopZone());
         lift(shovel()->getPosition());
-        seconds(1.4);  // scooped and settled (0.1 + 0.4 + 0.4 + 0.4 s)
-        ASSERT_TRUE(box->isShovelLoaded());
+        seconds(1.4);
+    }
+    // The loaded shovel dropped on the box (the pour takes 0.1 + 0.5 s, then 2.2 + 1.0 s back).
+    void dropInBox() {
         dragShovelInto(box->pourZone());
         lift(shovel()->getPosition());
-        seconds(4.0);  // poured: 0.1 + 0.5 s, then 2.2 + 1.0 s back
+    }
+    void scoopAndPour() {
+        scoop();
+        ASSERT_TRUE(box->isShovelLoaded());
+        dropInBox();
+        seconds(4.0);
     }
     int visibleBoxPieces() const {
         int n = 0;
@@ -101,7 +108,8 @@ TEST_F(PopconAddTheBoxTest, WholePlayOnBothRoutesWithEachMaker) {
             } else {
                 EXPECT_EQ(box->panPiece(7)->getFileName().rfind("normal_popcorn_", 0), 0u);
             }
-            EXPECT_EQ(box->getBoxBack()->getFileName(), route == 1 ? "square_box_back.png" : "round_box_back.png");
+            EXPECT_EQ(box->getBoxBack()->getFileName(),
+                      route == 1 ? "square_box_back.png" : "round_box_back.png");
 
             // What the decoration scene will rebuild.
             for (int b = 0; b < 51; ++b) {
@@ -192,9 +200,7 @@ TEST_F(PopconAddTheBoxTest, ReleasingShortOfTheTargetSendsTheShovelBackWithItsLo
     for (bool full : {false, true}) {
         SCOPED_TRACE(full ? "full" : "empty");
         if (full) {
-            dragShovelInto(box->scoopZone());
-            lift(shovel()->getPosition());
-            seconds(1.4);
+            scoop();
             ASSERT_TRUE(box->isShovelLoaded());
         }
         // Straight to a place where the tip meets neither zone.
@@ -218,8 +224,7 @@ TEST_F(PopconAddTheBoxTest, ReleasingShortOfTheTargetSendsTheShovelBackWithItsLo
         EXPECT_TRUE(box->getPointerHand()->isVisible());
     }
     // The full shovel still pours from there.
-    dragShovelInto(box->pourZone());
-    lift(shovel()->getPosition());
+    dropInBox();
     seconds(4.0);
     EXPECT_EQ(box->getPourCount(), 1);
 }
@@ -235,9 +240,7 @@ TEST_F(PopconAddTheBoxTest, AShovelOverTheWrongZoneDoesNothing) {
     lift(shovel()->getPosition());
     seconds(0.7);
     // Full over the maker.
-    dragShovelInto(box->scoopZone());
-    lift(shovel()->getPosition());
-    seconds(1.4);
+    scoop();
     const int panBefore = visiblePanPieces();
     dragShovelInto(box->scoopZone());
     EXPECT_TRUE(box->isShovelDragged());
@@ -255,11 +258,8 @@ TEST_F(PopconAddTheBoxTest, FlyingCopiesEndInTheBoxAndTheShovelCannotBeTakenAfte
     at(2.0);
     scoopAndPour();
     scoopAndPour();
-    dragShovelInto(box->scoopZone());
-    lift(shovel()->getPosition());
-    seconds(1.4);
-    dragShovelInto(box->pourZone());
-    lift(shovel()->getPosition());
+    scoop();
+    dropInBox();
     // The copies of all three pours were re-parented into the box at z 5 and hidden there.
     seconds(3.3);
     std::set<const engine::Node*> pieces;
@@ -305,15 +305,13 @@ TEST_F(PopconAddTheBoxTest, HomeOrTheBackKeyMidPourLeavesNothingBehind) {
     WhichPopcorn = 1;
     ASSERT_NE(open(), nullptr);
     at(2.0);
-    dragShovelInto(box->scoopZone());
-    lift(shovel()->getPosition());
-    seconds(1.4);
-    dragShovelInto(box->pourZone());
-    lift(shovel()->getPosition());
+    scoop();
+    dropInBox();
     seconds(0.8);  // the spill sound loops, copies are flying; input is off
     auto dialogs = [this] {
         int n = 0;
-        for (engine::Node* child : box->getChildren()) n += std::string(child->getDescription()) == "RingAlertExtra";
+        for (engine::Node* child : box->getChildren())
+            n += std::string(child->getDescription()) == "RingAlertExtra";
         return n;
     };
     backKey();
@@ -327,11 +325,8 @@ TEST_F(PopconAddTheBoxTest, HomeOrTheBackKeyMidPourLeavesNothingBehind) {
     // A second pour, then Home in the middle of it.
     RingIndex = 20;
     frames(2);
-    dragShovelInto(box->scoopZone());
-    lift(shovel()->getPosition());
-    seconds(1.4);
-    dragShovelInto(box->pourZone());
-    lift(shovel()->getPosition());
+    scoop();
+    dropInBox();
     seconds(0.8);
     const std::size_t stopsBefore = events("effect.stopAll").size();
     box->onHome(nullptr);

@@ -1,50 +1,24 @@
 // The decoration scene drawn with real GL: the photograph written at the first Next shows
 // the decorated box as on screen without the menu, the tabs and the thumbnail panel, and
 // bites cut holes into the overlay's alpha only.
-#include <memory>
 
 #include "ServingFixture.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Surface.h"
 #include "engine/render/Texture.h"
 #include "game/app/Globals.h"
 #include "game/scenes/serving/Popcorn_Decoration.h"
 #include "game/screens/LastScreen.h"
+#include "support/HeadlessGl.h"
 
 using engine::Vec2;
 using serving_test::ServingTest;
 
-// SDL's video driver and Mesa's software GL hold blocks until exit.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libSDL2-2.0.so\nleak:swrast_dri\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\n"
-           "leak:libglapi\nleak:libGLdispatch\nleak:libEGL.so\nleak:libGLESv2\n";
+    return testing_support::kGlLeakSuppressions;
 }
 
 namespace {
-
-struct Gl {
-    std::unique_ptr<engine::Surface> surface;
-    std::unique_ptr<engine::Renderer> renderer;
-};
-// One headless GL surface for the whole program (null when EGL cannot be had).
-Gl* gl() {
-    static Gl* shared = [] {
-        auto* g = new Gl;
-        engine::Surface::Options options;
-        options.headless = true;
-        options.width = 768;
-        options.height = 1024;
-        g->surface = engine::Surface::create(options);
-        if (g->surface) {
-            g->renderer = std::make_unique<engine::Renderer>();
-            if (!g->renderer->init(768, 1024)) g->renderer.reset();
-        }
-        return g;
-    }();
-    return shared->renderer ? shared : nullptr;
-}
 
 class Popcorn_DecorationPhotoTest : public ServingTest {
   protected:
@@ -59,7 +33,7 @@ int colourDistance(const uint8_t* a, const uint8_t* b) {
 }
 
 TEST_F(Popcorn_DecorationPhotoTest, ThePhotographShowsTheDecoratedBoxWithoutTheControls) {
-    Gl* g = gl();
+    testing_support::HeadlessGl* g = testing_support::headlessGl();
     if (!g) GTEST_SKIP() << "no EGL/OpenGL ES 2 context on this machine";
     director().setRenderer(g->renderer.get());
     WhichPopcorn = 1;
@@ -108,18 +82,22 @@ TEST_F(Popcorn_DecorationPhotoTest, ThePhotographShowsTheDecoratedBoxWithoutTheC
         return sum / 81;
     };
     // The box with its popcorn, stamps, sticker and design, as on screen.
-    EXPECT_LT(diff(centreOnScreen(deco->getBoxFront())), 30);
+    EXPECT_LT(diff(centreOf(deco->getBoxFront())), 30);
     const engine::Sprite* sticker = deco->getBoxSticker();
-    EXPECT_LT(diff(sticker->convertToWorldSpace({sticker->getContentSize().width * 0.2f, sticker->getContentSize().height * 0.8f})), 30);
+    EXPECT_LT(diff(sticker->convertToWorldSpace(
+                  {sticker->getContentSize().width * 0.2f, sticker->getContentSize().height * 0.8f})),
+              30);
     EXPECT_LT(diff(fruitAt), 30);
     EXPECT_LT(diff(onScreen(deco->boxPiece(20))), 30);
     EXPECT_LT(diff({384, 40}), 30);
     // Not the menu, the tabs or the panel.
     const frame::TopMenu& menu = deco->getTopMenu();
-    for (const engine::Node* n : {static_cast<const engine::Node*>(menu.menuButton), static_cast<const engine::Node*>(menu.moreAppsButton),
-                                  static_cast<const engine::Node*>(deco->tabButton(1)), static_cast<const engine::Node*>(deco->tabButton(4)),
+    for (const engine::Node* n : {static_cast<const engine::Node*>(menu.menuButton),
+                                  static_cast<const engine::Node*>(menu.moreAppsButton),
+                                  static_cast<const engine::Node*>(deco->tabButton(1)),
+                                  static_cast<const engine::Node*>(deco->tabButton(4)),
                                   static_cast<const engine::Node*>(deco->getThumbPanel())})
-        EXPECT_GT(diff(centreOnScreen(n)), 60) << n->getDescription();
+        EXPECT_GT(diff(centreOf(n)), 60) << n->getDescription();
 
     // Bites cut through the overlay's alpha only, where the popcorn was.
     seconds(4.0);

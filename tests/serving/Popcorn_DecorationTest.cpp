@@ -30,7 +30,8 @@ class Popcorn_DecorationTest : public ServingTest {
         for (int b = 1; b <= 51; ++b) Random_No2[b] = (b * 7) % 49 + 1;
         if (route == 2)
             for (int b = 0; b < names; ++b)
-                GenerateSprite1.push_back(std::string(serving::ColorCon1[b % 5]) + std::to_string(b % 5 + 1) + ".png");
+                GenerateSprite1.push_back(std::string(serving::ColorCon1[b % 5]) + std::to_string(b % 5 + 1) +
+                                          ".png");
     }
     Popcorn_Decoration* open() {
         deco = enter<Popcorn_Decoration>(&ScreenManager::onPopcorn_Decoration);
@@ -133,7 +134,9 @@ TEST_F(Popcorn_DecorationTest, WholePlayOnBothRoutesToTheFinalScreen) {
         EXPECT_TRUE(deco->getMaskOverlay()->isVisible());
         EXPECT_FALSE(deco->getStampArea()->isVisible());
         EXPECT_FALSE(deco->boxPiece(1)->isVisible());
-        EXPECT_EQ(countWith("picture.save", "\"name\":\"RenderedImage.jpg\",\"width\":768,\"height\":1024,\"ok\":true"), 1);
+        EXPECT_EQ(countWith("picture.save",
+                            "\"name\":\"RenderedImage.jpg\",\"width\":768,\"height\":1024,\"ok\":true"),
+                  1);
         seconds(4.0);
         EXPECT_EQ(played("tap to eat.mp3"), 1);
         EXPECT_FALSE(deco->getEatHint()->isVisible());
@@ -215,7 +218,7 @@ TEST_F(Popcorn_DecorationTest, ChoosingOrTakingTheSameThumbnailAgainDoesNothing)
     EXPECT_FALSE(deco->thumbnail(Stickers, 5)->isEnabled());
     // The lower thumbnails are reached by scrolling the panel.
     engine::ui::Button* low = deco->thumbnail(Candy, 10);
-    const Vec2 list = centreOnScreen(deco->getThumbList());
+    const Vec2 list = centreOf(deco->getThumbList());
     dragTo({list.x, list.y - 200}, {list.x, list.y + 200}, 10);
     lift({list.x, list.y + 200});
     seconds(1.0);
@@ -224,7 +227,7 @@ TEST_F(Popcorn_DecorationTest, ChoosingOrTakingTheSameThumbnailAgainDoesNothing)
     EXPECT_EQ(played("button.mp3"), clicks + 1);
     openTab(Stickers);  // the panel is back at its top
     seconds(0.2);
-    EXPECT_NEAR(centreOnScreen(deco->thumbnail(Stickers, 1)).y, centreOnScreen(deco->thumbnail(Candy, 1)).y, 0.01);
+    EXPECT_NEAR(centreOf(deco->thumbnail(Stickers, 1)).y, centreOf(deco->thumbnail(Candy, 1)).y, 0.01);
 }
 
 TEST_F(Popcorn_DecorationTest, AStampIsPickedUpAndDraggedOnlyInsideTheBoxUnderItsOwnTab) {
@@ -327,7 +330,8 @@ TEST_F(Popcorn_DecorationTest, TheBannerIsLeftOutOfThePhotographAndNeverOutlives
     EXPECT_EQ(hostCalls("loadChartboost"), 0);
     startEating();
     EXPECT_EQ(Popcorn_Decorationad1, nullptr);
-    for (const engine::Node* child : deco->getChildren()) EXPECT_EQ(dynamic_cast<const MyAds*>(child), nullptr);
+    for (const engine::Node* child : deco->getChildren())
+        EXPECT_EQ(dynamic_cast<const MyAds*>(child), nullptr);
 
     // Left with Home before Next: the global is cleared with the scene.
     open();
@@ -364,7 +368,8 @@ TEST_F(Popcorn_DecorationTest, TheBackKeyOpensTheExitDialogOnlyWhileInputIsOn) {
     ASSERT_NE(open(), nullptr);
     auto dialogs = [this] {
         int n = 0;
-        for (engine::Node* child : deco->getChildren()) n += std::string(child->getDescription()) == "RingAlertExtra";
+        for (engine::Node* child : deco->getChildren())
+            n += std::string(child->getDescription()) == "RingAlertExtra";
         return n;
     };
     for (int tab : {Stickers, Fruit, Candy, Designs}) decorate(tab);

@@ -65,7 +65,8 @@ void Popcorn_Decoration::addSprites() {
     addChild(stampHint, 16);
     stampHint->setVisible(false);
 
-    static const char* const kTabPictures[4] = {"BT_sticker.png", "BT_fruits.png", "BT_candy.png", "BT_box.png"};
+    static const char* const kTabPictures[4] = {"BT_sticker.png", "BT_fruits.png", "BT_candy.png",
+                                                "BT_box.png"};
     static const float kTabY[4] = {676, 547, 413, 285};
     for (int k = 1; k <= 4; ++k) {
         ui::Button* tab = ui::Button::create(kTabPictures[k - 1]);
@@ -304,8 +305,9 @@ void Popcorn_Decoration::stampAt(Vec2 stampPoint) {
     stampArea->addChild(stamp, 52);
     stamps.push_back(stamp);
     const float angle = float(engine::random::arc4random() % 360 + 1);
-    stamp->runAction(Sequence::create(Spawn::create(ScaleTo::create(0.35, 0.55f), RotateTo::create(0.35, angle)),
-                                      call([this] { TouchStatus(true); })));
+    stamp->runAction(
+        Sequence::create(Spawn::create(ScaleTo::create(0.35, 0.55f), RotateTo::create(0.35, angle)),
+                         call([this] { TouchStatus(true); })));
     countCategory(fruit ? FruitUsed : CandyUsed);
 }
 
@@ -328,10 +330,10 @@ void Popcorn_Decoration::showCamera() {
     cameraShown = true;
     MenuItemImage* next = menu.nextButton;
     next->setEnabled(true);
-    next->runAction(Sequence::create(Show::create(), FadeTo::create(1.0, 255),
-                                     call([this] { DelayParticle(2, menu.nextButton, centreOf(menu.nextButton)); }),
-                                     DelayTime::create(0.25), call([this] { onFeedBackSound(); }),
-                                     call([this] { TouchStatus(true); })));
+    next->runAction(Sequence::create(
+        Show::create(), FadeTo::create(1.0, 255),
+        call([this] { DelayParticle(2, menu.nextButton, centreOf(menu.nextButton)); }),
+        DelayTime::create(0.25), call([this] { onFeedBackSound(); }), call([this] { TouchStatus(true); })));
 }
 
 void Popcorn_Decoration::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
@@ -408,8 +410,8 @@ void Popcorn_Decoration::onNextLevel(Ref*) {
             for (ui::Button* tab : tabButtons) tab->setVisible(false);
 
             next->runAction(Sequence::create(call([this] { Next_Wait(1); }),
-                                             ScaleTo::create(0.2, 0.95f * minScale), ScaleTo::create(0.2, minScale),
-                                             Hide::create()));
+                                             ScaleTo::create(0.2, 0.95f * minScale),
+                                             ScaleTo::create(0.2, minScale), Hide::create()));
             break;
         }
         case Eating:
@@ -457,8 +459,8 @@ void Popcorn_Decoration::GeneratingRenderTexture2() {
     menu.topMenu->setVisible(false);
     thumbPanel->setVisible(false);
     // A failed save is logged; the final screen shows its fallback picture.
-    pictures::saveNodePicture(getParent() ? getParent() : this, visibleSize.width, visibleSize.height, kPhotoFile,
-                              Image::Format::JPEG);
+    pictures::saveNodePicture(getParent() ? getParent() : this, visibleSize.width, visibleSize.height,
+                              kPhotoFile, Image::Format::JPEG);
     menu.topMenu->setVisible(true);
 }
 
