@@ -40,6 +40,7 @@ const StartScreen kStartScreens[] = {
     {"Splash", &ScreenManager::onSplash},
     {"LevelSelect", &ScreenManager::onLevelSelect},
     {"PopcornMaker_Selection", &ScreenManager::onPopcornMaker_Selection},
+    {"PopcornMaker3", &ScreenManager::onPopcornMaker3},
     {"LastScreen", &ScreenManager::onLastScreen},
     {"PopconAddTheBox", &ScreenManager::onPopconAddTheBox},
     {"Popcorn_Decoration", &ScreenManager::onPopcorn_Decoration},

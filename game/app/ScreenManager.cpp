@@ -4,6 +4,7 @@
 #include "engine/render/TextureCache.h"
 #include "game/app/Globals.h"
 #include "game/scenes/cooking/PopcornMaker1.h"
+#include "game/scenes/cooking/PopcornMaker3.h"
 #include "game/scenes/serving/PopconAddTheBox.h"
 #include "game/scenes/serving/Popcorn_Decoration.h"
 #include "game/screens/LastScreen.h"
@@ -55,6 +56,10 @@ void ScreenManager::onPopcornMaker_Selection() {
 
 void ScreenManager::onPopcornMaker1() {
     stepSwitch<PopcornMaker1>();
+}
+
+void ScreenManager::onPopcornMaker3() {
+    stepSwitch<PopcornMaker3>();
 }
 
 void ScreenManager::onPopconAddTheBox() {

@@ -14,6 +14,7 @@ class ScreenManager {
     static void onLastScreen();
     static void onPopcornMaker_Selection();
     static void onPopcornMaker1();
+    static void onPopcornMaker3();
     static void onPopconAddTheBox();
     static void onPopcorn_Decoration();
     // Purges unused textures, then runs `scene` at once (or as the first scene).
