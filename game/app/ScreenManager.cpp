@@ -4,7 +4,10 @@
 #include "engine/render/TextureCache.h"
 #include "game/app/Globals.h"
 #include "game/scenes/cooking/PopcornMaker1.h"
+#include "game/scenes/cooking/PopcornMaker2.h"
 #include "game/scenes/cooking/PopcornMaker3.h"
+#include "game/scenes/preparation/PopconPutTheOtherBowl.h"
+#include "game/scenes/preparation/PopconePutBowl.h"
 #include "game/scenes/serving/PopconAddTheBox.h"
 #include "game/scenes/serving/Popcorn_Decoration.h"
 #include "game/screens/LastScreen.h"
@@ -58,6 +61,10 @@ void ScreenManager::onPopcornMaker1() {
     stepSwitch<PopcornMaker1>();
 }
 
+void ScreenManager::onPopcornMaker2() {
+    stepSwitch<PopcornMaker2>();
+}
+
 void ScreenManager::onPopcornMaker3() {
     stepSwitch<PopcornMaker3>();
 }
@@ -68,4 +75,12 @@ void ScreenManager::onPopconAddTheBox() {
 
 void ScreenManager::onPopcorn_Decoration() {
     stepSwitch<Popcorn_Decoration>();
+}
+
+void ScreenManager::onPopconePutBowl() {
+    stepSwitch<PopconePutBowl>();
+}
+
+void ScreenManager::onPopconPutTheOtherBowl() {
+    stepSwitch<PopconPutTheOtherBowl>();
 }

@@ -14,9 +14,12 @@ class ScreenManager {
     static void onLastScreen();
     static void onPopcornMaker_Selection();
     static void onPopcornMaker1();
+    static void onPopcornMaker2();
     static void onPopcornMaker3();
     static void onPopconAddTheBox();
     static void onPopcorn_Decoration();
+    static void onPopconePutBowl();
+    static void onPopconPutTheOtherBowl();
     // Purges unused textures, then runs `scene` at once (or as the first scene).
     static void goToScene(engine::Scene* scene);
 };
