@@ -429,7 +429,8 @@ TEST_F(Runner, TheMakerChoiceLeadsThroughThePopcornMachineToItsNext) {
                   "--dump-scene", "60", file("machine.json")});
     ASSERT_EQ(r.status, 0) << r.err;
     Trace t = trace();
-    EXPECT_EQ(t.scenes(), (std::vector<std::string>{"Splash", "PopcornMaker_Selection", "PopcornMaker2"}));
+    EXPECT_EQ(t.scenes(), (std::vector<std::string>{"Splash", "PopcornMaker_Selection", "PopcornMaker2",
+                                                    "PopconAddTheBox"}));
     auto machine = t.global("MachineNo");
     ASSERT_FALSE(machine.empty());
     EXPECT_EQ(machine.back()["value"].GetInt(), 2);
