@@ -17,6 +17,7 @@ class ScreenManager {
     static void onPopcornMaker2();
     static void onPopcornMaker3();
     static void onColor_PopcornMaker1();
+    static void onColor_PopcornMaker2();
     static void onPopconAddTheBox();
     static void onPopcorn_Decoration();
     static void onPopconePutBowl();
