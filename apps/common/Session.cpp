@@ -42,6 +42,7 @@ const StartScreen kStartScreens[] = {
     {"PopcornMaker_Selection", &ScreenManager::onPopcornMaker_Selection},
     {"PopcornMaker2", &ScreenManager::onPopcornMaker2},
     {"PopcornMaker3", &ScreenManager::onPopcornMaker3},
+    {"Color_PopcornMaker2", &ScreenManager::onColor_PopcornMaker2},
     {"PopconePutBowl", &ScreenManager::onPopconePutBowl},
     {"PopconPutTheOtherBowl", &ScreenManager::onPopconPutTheOtherBowl},
     {"Color_PopcornMaker1", &ScreenManager::onColor_PopcornMaker1},
