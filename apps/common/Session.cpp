@@ -40,6 +40,7 @@ const StartScreen kStartScreens[] = {
     {"Splash", &ScreenManager::onSplash},
     {"LevelSelect", &ScreenManager::onLevelSelect},
     {"PopcornMaker_Selection", &ScreenManager::onPopcornMaker_Selection},
+    {"PopcornMaker1", &ScreenManager::onPopcornMaker1},
     {"LastScreen", &ScreenManager::onLastScreen},
 };
 
