@@ -7,7 +7,7 @@
 // U+FFFD), call, clear and log any exception the method throws, and pop the frame, which
 // frees every local reference made. Calls are made on the engine's thread.
 //
-// On the phone the VM comes from the library's load hook: JNI_OnLoad (JniEntry.cpp) installs
+// On the phone the VM comes from the library's load hook: JNI_OnLoad (JniEntry.cc) installs
 // this bridge and calls the game's init entry point `popcornGameInit(JNIEnv*)`.
 #include <jni.h>
 

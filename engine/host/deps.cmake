@@ -6,10 +6,8 @@ find_package(Java REQUIRED COMPONENTS Development)
 target_include_directories(engine PUBLIC ${JNI_INCLUDE_DIRS})
 set_target_properties(engine PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
-# The engine as a shared library as well, for a Java host to load (the game's own code is
-# added to it by the game's build).
-add_library(popcorn_native SHARED ${CMAKE_CURRENT_LIST_DIR}/JniEntry.cc)
-target_link_libraries(popcorn_native PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,engine>")
+# The shared library a Java host loads (libpopcorn_native.so, with the game) is built in
+# apps/native; its load hook is JniEntry.cc here.
 
 # Java classes standing in for the host activity in the bridge tests.
 file(GLOB HOST_TEST_JAVA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/java/*/*/*/*.java

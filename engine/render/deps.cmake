@@ -8,6 +8,10 @@ include(${CMAKE_SOURCE_DIR}/tools/placeholders/placeholders.cmake)
 
 # The sprite benchmark's SFML peer links SFML when it is installed.
 function(popcorn_link_sfml_bench)
+  # The scene benchmark runs the game as the runner does.
+  if(TARGET scene_bench AND TARGET popcorn_apps)
+    target_link_libraries(scene_bench PRIVATE popcorn_apps)
+  endif()
   if(TARGET sfml_sprite_bench)
     find_package(SFML 2.5 COMPONENTS graphics window system QUIET)
     find_package(OpenGL QUIET)

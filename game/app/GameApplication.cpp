@@ -7,7 +7,10 @@
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/core/Log.h"
+#include "engine/host/HostBridge.h"
+#include "engine/host/JniHostBridge.h"
 #include "engine/storage/SettingsStore.h"
+#include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
 
@@ -105,6 +108,12 @@ namespace game {
 
 void initEntryPoint(JNIEnv*) {
     ENGINE_LOG("popcorn: native library loaded");
+    // A thread the engine attaches to the Java VM itself sees only the system's classes:
+    // the host classes are found now, on the VM's loading thread, and kept.
+    if (auto* jni = dynamic_cast<engine::JniHostBridge*>(engine::host::bridge())) {
+        for (const char* cls : {AdmobHelper::kActivityClass, AdmobHelper::kConnectivityClass})
+            if (!jni->preloadClass(cls)) ENGINE_WARN("host class %s not found at load", cls);
+    }
     g_application = std::make_unique<GameApplication>();
 }
 
