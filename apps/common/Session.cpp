@@ -41,6 +41,7 @@ const StartScreen kStartScreens[] = {
     {"LevelSelect", &ScreenManager::onLevelSelect},
     {"PopcornMaker_Selection", &ScreenManager::onPopcornMaker_Selection},
     {"PopcornMaker1", &ScreenManager::onPopcornMaker1},
+    {"PopcornMaker3", &ScreenManager::onPopcornMaker3},
     {"LastScreen", &ScreenManager::onLastScreen},
 };
 

@@ -6,6 +6,7 @@
 #include "engine/render/TextureCache.h"
 #include "game/app/Globals.h"
 #include "game/scenes/cooking/PopcornMaker1.h"
+#include "game/scenes/cooking/PopcornMaker3.h"
 #include "game/screens/LastScreen.h"
 #include "game/screens/LevelSelect.h"
 #include "game/screens/PopcornMaker_Selection.h"
@@ -55,6 +56,10 @@ void ScreenManager::onPopcornMaker_Selection() {
 
 void ScreenManager::onPopcornMaker1() {
     stepSwitch<PopcornMaker1>();
+}
+
+void ScreenManager::onPopcornMaker3() {
+    stepSwitch<PopcornMaker3>();
 }
 
 void ScreenManager::onPopconAddTheBox() {

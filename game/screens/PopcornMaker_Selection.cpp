@@ -131,6 +131,8 @@ void PopcornMaker_Selection::Next_Wait() {
                                             "onColor_PopcornMaker3"};
     if (WhichPopcorn == 1 && LevelNumber == 1)
         ScreenManager::onPopcornMaker1();
+    else if (WhichPopcorn == 1 && LevelNumber == 3)
+        ScreenManager::onPopcornMaker3();
     else if (WhichPopcorn == 1)
         menus::switchNotBuilt(kPlain[LevelNumber - 1]);
     else if (WhichPopcorn == 2)

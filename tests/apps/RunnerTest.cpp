@@ -447,3 +447,38 @@ TEST_F(Runner, ThePanScriptPlaysTheScenePickedAtTheMakerChoiceToItsNext) {
                     nextShown = true;
     EXPECT_TRUE(nextShown);
 }
+
+// From the maker choice (plain route) the popper bowl is picked and played by the script to
+// its Next, which leads to the box scene (or its switch while that scene is not built). At
+// 384 x 512 every design point is half its value in pixels.
+TEST_F(Runner, TheMakerChoiceOpensThePopperBowlWhichPlaysToItsNext) {
+    writeText(file("popper.txt"),
+              "# two drags take the list to its right end, where maker 3 sits at x 176.8\n"
+              "at 3.6 drag 350 280 50 280 0.3\n"
+              "at 4.3 drag 350 280 50 280 0.3\n"
+              "at 5.5 tap 176.8 280\n"
+              "# the popper bowl opens at 7.5; oil, salt and kernels onto the bowl\n"
+              "at 8.7 drag 350 303 240 303 0.3\n"
+              "at 18.5 drag 332.5 313 235 300 0.3\n"
+              "at 25.3 drag 302.5 326 270 326 0.3\n"
+              "# the power switch on and, after the fifty pops, off; then Next\n"
+              "at 34.5 tap 200 132.5\n"
+              "at 42.5 tap 200 132.5\n"
+              "at 45.0 tap 355 415\n");
+    auto r = run({"--size", "384x512", "--start", "PopcornMaker_Selection", "--set", "WhichPopcorn=1",
+                  "--script", file("popper.txt"), "--seconds", "47"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Trace t = trace();
+    std::vector<std::string> scenes = t.scenes();
+    ASSERT_GE(scenes.size(), 3u);
+    EXPECT_EQ(scenes[2], "PopcornMaker3");
+    EXPECT_NEAR(t.of("scene")[2].t, 7.5, 0.1);
+    auto machine = t.global("MachineNo");
+    ASSERT_FALSE(machine.empty());
+    EXPECT_EQ(machine.back()["value"].GetInt(), 3);
+    for (const char* sound : {"add oil.mp3", "add salt.mp3", "add corn kernels.mp3", "Popcorn_Poppig.mp3"})
+        EXPECT_GE(t.find("effect.play", std::string("\"file\":\"") + sound + "\""), 0) << sound;
+    const bool toTheBox = (scenes.size() == 4 && scenes[3] == "PopconAddTheBox") ||
+                          t.find("switch.notBuilt", "onPopconAddTheBox") >= 0;
+    EXPECT_TRUE(toTheBox);
+}

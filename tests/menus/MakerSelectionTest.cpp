@@ -84,7 +84,7 @@ TEST_F(MakerSelectionTest, MakerRuleByPickAndRoute) {
     } cases[] = {
         {1, 1, nullptr, "PopcornMaker1"},
         {1, 2, "onPopcornMaker2", nullptr},
-        {1, 3, "onPopcornMaker3", nullptr},
+        {1, 3, nullptr, "PopcornMaker3"},
         {2, 1, "onColor_PopcornMaker1", nullptr},
         {2, 2, "onColor_PopcornMaker2", nullptr},
         {2, 3, "onColor_PopcornMaker3", nullptr},
