@@ -42,6 +42,8 @@ const StartScreen kStartScreens[] = {
     {"PopcornMaker_Selection", &ScreenManager::onPopcornMaker_Selection},
     {"PopcornMaker1", &ScreenManager::onPopcornMaker1},
     {"PopcornMaker3", &ScreenManager::onPopcornMaker3},
+    {"PopconePutBowl", &ScreenManager::onPopconePutBowl},
+    {"PopconPutTheOtherBowl", &ScreenManager::onPopconPutTheOtherBowl},
     {"LastScreen", &ScreenManager::onLastScreen},
 };
 

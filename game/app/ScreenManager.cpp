@@ -7,6 +7,8 @@
 #include "game/app/Globals.h"
 #include "game/scenes/cooking/PopcornMaker1.h"
 #include "game/scenes/cooking/PopcornMaker3.h"
+#include "game/scenes/preparation/PopconPutTheOtherBowl.h"
+#include "game/scenes/preparation/PopconePutBowl.h"
 #include "game/screens/LastScreen.h"
 #include "game/screens/LevelSelect.h"
 #include "game/screens/PopcornMaker_Selection.h"
@@ -65,4 +67,12 @@ void ScreenManager::onPopcornMaker3() {
 void ScreenManager::onPopconAddTheBox() {
     ENGINE_LOG("ScreenManager::onPopconAddTheBox is not built yet; staying on this screen");
     engine::trace::Event("switch.notBuilt").str("operation", "onPopconAddTheBox");
+}
+
+void ScreenManager::onPopconePutBowl() {
+    stepSwitch<PopconePutBowl>();
+}
+
+void ScreenManager::onPopconPutTheOtherBowl() {
+    stepSwitch<PopconPutTheOtherBowl>();
 }

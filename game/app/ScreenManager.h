@@ -17,6 +17,8 @@ class ScreenManager {
     static void onPopcornMaker3();
     // The box scene is not built yet: logs and marks the switch ("switch.notBuilt").
     static void onPopconAddTheBox();
+    static void onPopconePutBowl();
+    static void onPopconPutTheOtherBowl();
     // Purges unused textures, then runs `scene` at once (or as the first scene).
     static void goToScene(engine::Scene* scene);
 };
