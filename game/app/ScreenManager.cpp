@@ -6,6 +6,7 @@
 #include "engine/render/TextureCache.h"
 #include "game/app/Globals.h"
 #include "game/scenes/cooking/PopcornMaker1.h"
+#include "game/scenes/cooking/PopcornMaker2.h"
 #include "game/scenes/cooking/PopcornMaker3.h"
 #include "game/scenes/preparation/PopconPutTheOtherBowl.h"
 #include "game/scenes/preparation/PopconePutBowl.h"
@@ -58,6 +59,10 @@ void ScreenManager::onPopcornMaker_Selection() {
 
 void ScreenManager::onPopcornMaker1() {
     stepSwitch<PopcornMaker1>();
+}
+
+void ScreenManager::onPopcornMaker2() {
+    stepSwitch<PopcornMaker2>();
 }
 
 void ScreenManager::onPopcornMaker3() {

@@ -14,6 +14,7 @@ class ScreenManager {
     static void onLastScreen();
     static void onPopcornMaker_Selection();
     static void onPopcornMaker1();
+    static void onPopcornMaker2();
     static void onPopcornMaker3();
     // The box scene is not built yet: logs and marks the switch ("switch.notBuilt").
     static void onPopconAddTheBox();

@@ -83,7 +83,7 @@ TEST_F(MakerSelectionTest, MakerRuleByPickAndRoute) {
         const char* scene;      // the cooking scene opened (null: none)
     } cases[] = {
         {1, 1, nullptr, "PopcornMaker1"},
-        {1, 2, "onPopcornMaker2", nullptr},
+        {1, 2, nullptr, "PopcornMaker2"},
         {1, 3, nullptr, "PopcornMaker3"},
         {2, 1, "onColor_PopcornMaker1", nullptr},
         {2, 2, "onColor_PopcornMaker2", nullptr},
