@@ -45,6 +45,7 @@ const StartScreen kStartScreens[] = {
     {"PopcornMaker3", &ScreenManager::onPopcornMaker3},
     {"PopconePutBowl", &ScreenManager::onPopconePutBowl},
     {"PopconPutTheOtherBowl", &ScreenManager::onPopconPutTheOtherBowl},
+    {"Color_PopcornMaker1", &ScreenManager::onColor_PopcornMaker1},
     {"LastScreen", &ScreenManager::onLastScreen},
 };
 

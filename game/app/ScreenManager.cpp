@@ -5,6 +5,7 @@
 #include "engine/platform/Trace.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/Globals.h"
+#include "game/scenes/colour/Color_PopcornMaker1.h"
 #include "game/scenes/cooking/PopcornMaker1.h"
 #include "game/scenes/cooking/PopcornMaker2.h"
 #include "game/scenes/cooking/PopcornMaker3.h"
@@ -67,6 +68,10 @@ void ScreenManager::onPopcornMaker2() {
 
 void ScreenManager::onPopcornMaker3() {
     stepSwitch<PopcornMaker3>();
+}
+
+void ScreenManager::onColor_PopcornMaker1() {
+    stepSwitch<Color_PopcornMaker1>();
 }
 
 void ScreenManager::onPopconAddTheBox() {

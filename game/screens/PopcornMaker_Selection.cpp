@@ -133,7 +133,7 @@ void PopcornMaker_Selection::Next_Wait() {
     static const MakerSwitch kPlain[] = {{&ScreenManager::onPopcornMaker1, "onPopcornMaker1"},
                                          {&ScreenManager::onPopcornMaker2, "onPopcornMaker2"},
                                          {&ScreenManager::onPopcornMaker3, "onPopcornMaker3"}};
-    static const MakerSwitch kColoured[] = {{nullptr, "onColor_PopcornMaker1"},
+    static const MakerSwitch kColoured[] = {{&ScreenManager::onColor_PopcornMaker1, "onColor_PopcornMaker1"},
                                             {nullptr, "onColor_PopcornMaker2"},
                                             {nullptr, "onColor_PopcornMaker3"}};
     const MakerSwitch* route = WhichPopcorn == 1 ? kPlain : WhichPopcorn == 2 ? kColoured : nullptr;
