@@ -43,6 +43,7 @@ const StartScreen kStartScreens[] = {
     {"PopcornMaker1", &ScreenManager::onPopcornMaker1},
     {"PopcornMaker2", &ScreenManager::onPopcornMaker2},
     {"PopcornMaker3", &ScreenManager::onPopcornMaker3},
+    {"Color_PopcornMaker2", &ScreenManager::onColor_PopcornMaker2},
     {"PopconePutBowl", &ScreenManager::onPopconePutBowl},
     {"PopconPutTheOtherBowl", &ScreenManager::onPopconPutTheOtherBowl},
     {"Color_PopcornMaker1", &ScreenManager::onColor_PopcornMaker1},
