@@ -15,6 +15,8 @@
 #include "engine/ui/ScrollView.h"
 #include "game/scenes/preparation/PopconPutTheOtherBowl.h"
 #include "game/scenes/preparation/PopconePutBowl.h"
+#include "game/scenes/serving/PopconAddTheBox.h"
+#include "game/scenes/serving/Popcorn_Decoration.h"
 
 namespace apps {
 
@@ -398,6 +400,85 @@ void playOtherBowl(RoutePlayer& p, RoutePlayer::Context& c) {
     p.wait(0.25);
 }
 
+// Boxing: the shovel scooped through the maker and poured over the box, three times.
+void playAddTheBox(RoutePlayer& p, RoutePlayer::Context& c) {
+    if (tapPicture(p, c, "BT_Level_Next.png", 2.0, true)) return;
+    auto* scene = dynamic_cast<PopconAddTheBox*>(c.layer);
+    if (!scene || scene->getPourCount() >= 3) return p.wait(0.5);
+    Node* shovel = scene->getShovel();
+    if (!scene->isInputOn() || scene->isTouchLocked() || look::isMoving(shovel) ||
+        !shovel->isVisibleOnScreen())
+        return p.wait(0.25);
+    // The shovel follows the finger; its tip has to meet the zone.
+    engine::Rect tip = scene->shovelTip();
+    Vec2 at = worldOf(shovel);
+    Vec2 target = mid(scene->isShovelLoaded() ? scene->pourZone() : scene->scoopZone());
+    p.drag({at, {target.x + at.x - tip.getMidX(), target.y + at.y - tip.getMidY()}}, 0.8);
+    p.wait(0.3);
+}
+
+// Decorating: a sticker, a fruit and a candy stamped on the box, a box design; Next takes
+// the photograph; then bites until the camera shows, and the camera.
+void playDecoration(RoutePlayer& p, RoutePlayer::Context& c) {
+    auto* scene = dynamic_cast<Popcorn_Decoration*>(c.layer);
+    if (!scene) return p.wait(0.5);
+    if (scene->getPhase() == 1) {
+        if (scene->isCameraShown() && tapPicture(p, c, "BT_camera.png", 2.0, true)) return;
+        if (!scene->isInputOn()) return p.wait(0.25);
+        // A bite on a piece not bitten yet: the pieces in turn, spread over the box.
+        int i = 1 + (c.state * 7) % Popcorn_Decoration::kPieces;
+        ++c.state;
+        p.tap(look::worldCentre(scene->boxPiece(i)));
+        return p.wait(0.4);
+    }
+    if (scene->getPhase() != 0) return p.wait(0.5);
+    if (c.state >= 10 && tapPicture(p, c, "BT_Level_Next.png", 2.0, true)) return;
+    if (!scene->isInputOn()) return p.wait(0.25);
+    auto tapTab = [&](int tab) { p.tap(look::worldCentre(scene->tabButton(tab))); };
+    auto tapThumb = [&](int tab, int tag) {
+        Node* thumb = scene->thumbnail(tab, tag);
+        if (thumb && thumb->isVisibleOnScreen()) p.tap(look::worldCentre(thumb));
+    };
+    Vec2 box = look::worldCentre(scene->getStampArea());
+    engine::Rect area = look::worldBox(scene->getStampArea());
+    switch (c.state) {
+        case 0:
+            tapTab(1);
+            break;
+        case 1:
+            tapThumb(1, 2);
+            break;
+        case 2:
+            tapTab(2);
+            break;
+        case 3:
+            tapThumb(2, 2);
+            break;
+        case 4:
+            p.tap({box.x - area.size.width * 0.2f, box.y});
+            break;
+        case 5:
+            tapTab(3);
+            break;
+        case 6:
+            tapThumb(3, 3);
+            break;
+        case 7:
+            p.tap({box.x + area.size.width * 0.2f, box.y});
+            break;
+        case 8:
+            tapTab(4);
+            break;
+        case 9:
+            tapThumb(4, 2);
+            break;
+        default:
+            break;
+    }
+    ++c.state;
+    p.wait(c.state == 10 ? 1.5 : 0.6);
+}
+
 const std::map<std::string, Player>& players() {
     static const std::map<std::string, Player> table = {
         {"Splash", playSplash},
@@ -406,6 +487,8 @@ const std::map<std::string, Player>& players() {
         {"LastScreen", playLastScreen},
         {"PopconePutBowl", playPutBowl},
         {"PopconPutTheOtherBowl", playOtherBowl},
+        {"PopconAddTheBox", playAddTheBox},
+        {"Popcorn_Decoration", playDecoration},
         {"PopcornMaker1", playCooking},
         {"PopcornMaker2", playCooking},
         {"PopcornMaker3", playCooking},
