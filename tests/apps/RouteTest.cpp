@@ -57,6 +57,11 @@ const TraceEvent* lastGlobal(const Trace& t, const std::string& name, int before
     return found;
 }
 
+int lastInt(const Trace& t, const std::string& name, int before, int initial) {
+    const TraceEvent* e = lastGlobal(t, name, before);
+    return e ? (*e)["value"].GetInt() : initial;
+}
+
 int indexOfScene(const Trace& t, const std::string& cls, int from = 0) {
     for (int i = from; i < int(t.events.size()); ++i)
         if (t.events[i].ev == "scene" && t.events[i].str("class") == cls) return i;
@@ -118,13 +123,10 @@ TEST_P(Route, PlaysFromTheTitleToTheFinalScreenTwice) {
         ASSERT_TRUE(level >= 0 && cooking > level && box > cooking && decoration > box && last > decoration);
         from = last;
 
-        // The route's choices, as the cooking scene found them.
-        const TraceEvent* which = lastGlobal(t, "WhichPopcorn", cooking);
-        ASSERT_NE(which, nullptr);
-        EXPECT_EQ((*which)["value"].GetInt(), r.coloured ? 2 : 1);
-        const TraceEvent* machine = lastGlobal(t, "MachineNo", box);
-        ASSERT_NE(machine, nullptr);
-        EXPECT_EQ((*machine)["value"].GetInt(), r.maker);
+        // The route's choices, as the cooking and box scenes found them (both globals start at
+        // 1, which the trace does not report as a change).
+        EXPECT_EQ(lastInt(t, "WhichPopcorn", cooking, 1), r.coloured ? 2 : 1);
+        EXPECT_EQ(lastInt(t, "MachineNo", box, 1), r.maker);
 
         // What the cooking scene left for the box: on the coloured route fifty names, ten of each
         // colour in order, with a stacking order in 1..49; nothing on the plain route. The level
