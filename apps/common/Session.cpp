@@ -40,9 +40,11 @@ const StartScreen kStartScreens[] = {
     {"Splash", &ScreenManager::onSplash},
     {"LevelSelect", &ScreenManager::onLevelSelect},
     {"PopcornMaker_Selection", &ScreenManager::onPopcornMaker_Selection},
+    {"PopcornMaker2", &ScreenManager::onPopcornMaker2},
     {"PopcornMaker3", &ScreenManager::onPopcornMaker3},
     {"PopconePutBowl", &ScreenManager::onPopconePutBowl},
     {"PopconPutTheOtherBowl", &ScreenManager::onPopconPutTheOtherBowl},
+    {"Color_PopcornMaker1", &ScreenManager::onColor_PopcornMaker1},
     {"LastScreen", &ScreenManager::onLastScreen},
 };
 
@@ -220,7 +222,8 @@ void GameWatch::poll() {
         scene_ = running;
         current_ = sceneClassName(running);
         entered_.push_back(current_);
-        engine::trace::Event("scene").str("class", current_);
+        engine::Director& director = engine::Director::instance();
+        engine::trace::Event("scene").str("class", current_).number("fade", director.getTransitionDuration());
         if (onSceneEntered) onSceneEntered(current_);
     }
     globals_.poll();

@@ -5,7 +5,9 @@
 #include "engine/platform/Trace.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/Globals.h"
+#include "game/scenes/colour/Color_PopcornMaker1.h"
 #include "game/scenes/cooking/PopcornMaker1.h"
+#include "game/scenes/cooking/PopcornMaker2.h"
 #include "game/scenes/cooking/PopcornMaker3.h"
 #include "game/scenes/preparation/PopconPutTheOtherBowl.h"
 #include "game/scenes/preparation/PopconePutBowl.h"
@@ -60,8 +62,16 @@ void ScreenManager::onPopcornMaker1() {
     stepSwitch<PopcornMaker1>();
 }
 
+void ScreenManager::onPopcornMaker2() {
+    stepSwitch<PopcornMaker2>();
+}
+
 void ScreenManager::onPopcornMaker3() {
     stepSwitch<PopcornMaker3>();
+}
+
+void ScreenManager::onColor_PopcornMaker1() {
+    stepSwitch<Color_PopcornMaker1>();
 }
 
 void ScreenManager::onPopconAddTheBox() {

@@ -14,7 +14,9 @@ class ScreenManager {
     static void onLastScreen();
     static void onPopcornMaker_Selection();
     static void onPopcornMaker1();
+    static void onPopcornMaker2();
     static void onPopcornMaker3();
+    static void onColor_PopcornMaker1();
     // The box scene is not built yet: logs and marks the switch ("switch.notBuilt").
     static void onPopconAddTheBox();
     static void onPopconePutBowl();

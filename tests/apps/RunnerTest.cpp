@@ -408,6 +408,59 @@ TEST_F(Runner, ADragScrollsTheMakerListAndATapPicksWhatItBroughtIntoView) {
     EXPECT_EQ(level.back()["value"].GetInt(), 3);
 }
 
+// The plain route through the popcorn machine, on a 192 × 256 surface (every layout factor
+// 0.25): a slow drag (no glide) brings maker 2 into view, its pick opens the machine 2 s
+// later, and the script plays it from the shutter to Next, which leads to the box step.
+TEST_F(Runner, TheMakerChoiceLeadsThroughThePopcornMachineToItsNext) {
+    writeText(file("machine.txt"),
+              "at 3.6 drag 175 140 48 140 12\n"
+              "at 16 tap 96 140\n"
+              "# the machine opens at 18.03 and its fade ends a second later\n"
+              "at 19.6 tap 65 125.75            # shutter open: the oil comes in\n"
+              "at 21.3 drag 162.5 101.5 81.25 200.5 0.5   # oil onto the kettle\n"
+              "at 28.2 drag 150.75 86 81.25 200.5 0.5     # salt\n"
+              "at 35.2 drag 156 71.5 81.25 200.5 0.5      # the bowl of kernels\n"
+              "at 48.9 tap 65 125.75            # shutter closed\n"
+              "at 50.3 tap 106 163.75           # switch on: the popping\n"
+              "at 57.8 tap 106 163.75           # switch off: the finish\n"
+              "at 61.2 tap 177.5 207.5          # Next\n");
+    auto r = run({"--size", "192x256", "--start", "PopcornMaker_Selection", "--set", "WhichPopcorn=1",
+                  "--set", "isAdActive=false", "--script", file("machine.txt"), "--seconds", "62",
+                  "--dump-scene", "60", file("machine.json")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Trace t = trace();
+    EXPECT_EQ(t.scenes(), (std::vector<std::string>{"Splash", "PopcornMaker_Selection", "PopcornMaker2"}));
+    auto machine = t.global("MachineNo");
+    ASSERT_FALSE(machine.empty());
+    EXPECT_EQ(machine.back()["value"].GetInt(), 2);
+    // The steps' voices and loops, in order, then the switch Next asks for.
+    int at = 0;
+    for (const char* file : {"add oil.mp3", "pour_milk.mp3", "add salt.mp3", "add_powder.mp3",
+                             "add corn kernels.mp3", "Spill corn kernal.mp3", "Popcorn_Poppig.mp3"}) {
+        at = t.find("effect.play", std::string("\"file\":\"") + file + "\"", at);
+        EXPECT_GE(at, 0) << file;
+        if (at < 0) return;
+    }
+    const bool boxBuilt = t.find("scene", "\"class\":\"PopconAddTheBox\"", at) >= 0;
+    EXPECT_TRUE(boxBuilt || t.find("switch.notBuilt", "\"operation\":\"onPopconAddTheBox\"", at) >= 0);
+
+    // Before Next the display holds the fifty popped pieces and the kettle no kernel.
+    rapidjson::Document dump = readJson(file("machine.json"));
+    int pieces = 0, kernels = 0;
+    auto count = [&](const rapidjson::Value& node, auto& self) -> void {
+        const std::string picture = node.HasMember("picture") ? node["picture"].GetString() : "";
+        if (node["visible"].GetBool()) {
+            if (picture.rfind("normal_popcorn_", 0) == 0) ++pieces;
+            if (picture.rfind("scene1_corn_bow", 0) == 0) ++kernels;
+            for (const auto& child : node["children"].GetArray()) self(child, self);
+        }
+    };
+    ASSERT_TRUE(dump.IsObject() && dump.HasMember("scene"));
+    count(dump["scene"], count);
+    EXPECT_EQ(pieces, 50);
+    EXPECT_EQ(kernels, 0);
+}
+
 // From the maker choice (plain route) the popper bowl is picked and played by the script to
 // its Next, which leads to the box scene (or its switch while that scene is not built). At
 // 384 x 512 every design point is half its value in pixels.

@@ -2,103 +2,27 @@
 // pixels there): the whole play by touches, the pour path of the oil, returns home, drops
 // decided by the tool's box, the dead switch before the lid and while popping, the frozen
 // heating glow, the landing order of the pops, and leaving with Home.
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "CookingFixture.h"
-#include "engine/core/Director.h"
+#include "PopperFixture.h"
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
-#include "game/scenes/cooking/PopcornMaker3.h"
-#include "game/scenes/cooking/StepEffects.h"
 
 namespace {
 
 using engine::Vec2;
 
-class PopcornMaker3Test : public cooking_test::PlaySceneTest {
+class PopcornMaker3Test : public popper_test::PopperTest<PopcornMaker3> {
   protected:
-    // Opens the scene through its switch; returns it once its first hint has input on.
-    PopcornMaker3* enter() {
-        scene = PlaySceneTest::enter<PopcornMaker3>(&ScreenManager::onPopcornMaker3);
-        if (scene) waitForInput();
-        return scene;
-    }
-    PopcornMaker3* current() const { return PlaySceneTest::current<PopcornMaker3>(); }
-
-    // Steps frames until `done` holds (at most `limit` seconds).
-    void waitUntil(const std::function<bool()>& done, double limit = 20) {
-        EXPECT_TRUE(until(done, limit)) << "still waiting after " << limit << " s";
-    }
-    void waitForInput() {
-        waitUntil([this] { return scene->isInputOn(); });
-    }
-    static Vec2 world(const engine::Node* node) { return centreOf(node); }
-    // Drags `tool` to `to` and lets go; the clock (since) counts from the frame of the drop.
-    void pourTool(engine::Sprite* tool, Vec2 to) {
-        const Vec2 from = world(tool);
-        touchDown(from.x, from.y);
-        frames(1);
-        bool dropped = false;
-        for (int i = 1; i <= 20; ++i) {
-            touchMove(from.x + (to.x - from.x) * float(i) / 20, from.y + (to.y - from.y) * float(i) / 20);
-            frames(1);
-            if (!dropped && tool->getTag() == 9) mark();
-            dropped = tool->getTag() == 9;
-        }
-        touchUp(to.x, to.y);
-        frames(1);
-        ASSERT_TRUE(dropped);
-        ASSERT_FALSE(scene->isInputOn());
-    }
-
-    // Seconds since `mark()`: the frame in which the last drop was taken.
-    void mark(int framesAgo = 1) { t0 = director().getTotalTime() - framesAgo * kFrame; }
-    double since() const { return director().getTotalTime() - t0; }
-    void atSince(double t) {
-        while (since() < t - 1e-6) frames(1);
-    }
-    double t0 = 0;
-
-    int praise() const {
-        int n = 0;
-        for (const char* voice : play::kPraiseVoices) n += played(voice);
-        return n;
-    }
-    // Next has led to the box scene (or to its switch, while that scene is not built).
-    bool reachedTheBox() const {
-        for (const std::string& line : events("switch.notBuilt"))
-            if (line.find("onPopconAddTheBox") != std::string::npos) return true;
-        engine::Scene* running = director().getRunningScene();
-        return running && !running->getChildren().empty() &&
-               std::string(running->getChildren().front()->getDescription()) == "PopconAddTheBox";
-    }
-    // A star burst on `parent` at its centre.
-    static bool hasBurst(const engine::Node* parent) {
-        const engine::Size size = parent->getContentSize();
-        for (const engine::Node* child : parent->getChildren())
-            if (std::string(child->getDescription()) == "ParticleSystem" && child->getGlobalZOrder() == 1 &&
-                near(child->getPosition(), {size.width / 2, size.height / 2}))
-                return true;
-        return false;
-    }
-    static bool near(Vec2 a, Vec2 b, float tolerance = 0.01f) {
-        return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance;
-    }
-
+    PopcornMaker3* enter() { return PopperTest::enter(&ScreenManager::onPopcornMaker3); }
     // The oil, salt and kernel steps as a player plays them; returns at step 4's hint.
     void cookToTheSwitch() {
-        pourTool(scene->getOilBottle(), {480, 606});
-        waitForInput();
-        pourTool(scene->getSaltShaker(), {470, 600});
-        waitForInput();
-        pourTool(scene->getCornBowl(), {560, 652});
+        pourOilAndSalt();
+        pourKernels();
         waitForInput();
     }
-
-    PopcornMaker3* scene = nullptr;
 };
 
 TEST_F(PopcornMaker3Test, AWholePlayFromOilToNext) {

@@ -132,6 +132,8 @@ void PopcornMaker3::addSprites() {
     addTool(saltShaker, designPoint(kSaltRest.x, kSaltRest.y));
 
     addKernelBowl();
+    cornBowl->setName("cornBowl");
+    pourBowl->setName("pourBowl");
     addTool(cornBowl, designPoint(kCornBowlRest.x, kCornBowlRest.y));
 
     dropZone = addDropZone(designPoint(kDropZoneAt.x, kDropZoneAt.y), m);
@@ -146,13 +148,11 @@ std::string PopcornMaker3::kernelPicture(int) {
 void PopcornMaker3::addKernelBowl() {
     cornBowl =
         addProp(this, "scene1_bowl1_back.png", {kOffRight * scaleX, 652 * scaleY}, 0.8f * minScale, 12);
-    cornBowl->setName("cornBowl");
     cornPile = addProp(cornBowl, "corn_pile.png", {188, 120}, 1.2f, 0);
     cornPile->setAnchorPoint({0.5f, 0.1f});
 
     pourBowl = addProp(this, "scene1_bowl1_front.png", designPoint(kBowlPourAt.x, kBowlPourAt.y),
                        0.8f * minScale, 14);
-    pourBowl->setName("pourBowl");
     pourBowl->setVisible(false);
     pourBowl->setRotation(-60);
     pourParticle = ParticleSystem::create("pourCorn.plist");
