@@ -59,6 +59,10 @@ const std::vector<SceneCase> kScenes = {
     {"PopcornMaker_Selection", {}, 2.0},
     {"LastScreen", {}, 3.0},
     {"PopcornMaker3", {}, 2.0},
+    // The kernel bowls with all they hold on the table: three full cobs, the big bowl of
+    // kernels and five small bowls.
+    {"PopconePutBowl", {}, 2.0},
+    {"PopconPutTheOtherBowl", {{"WhichPopcorn", "2"}}, 2.0},
 };
 
 const int kSizes[][2] = {{1080, 1920}, {768, 1024}};
