@@ -40,12 +40,16 @@ const StartScreen kStartScreens[] = {
     {"Splash", &ScreenManager::onSplash},
     {"LevelSelect", &ScreenManager::onLevelSelect},
     {"PopcornMaker_Selection", &ScreenManager::onPopcornMaker_Selection},
+    {"PopcornMaker1", &ScreenManager::onPopcornMaker1},
     {"PopcornMaker2", &ScreenManager::onPopcornMaker2},
     {"PopcornMaker3", &ScreenManager::onPopcornMaker3},
+    {"Color_PopcornMaker2", &ScreenManager::onColor_PopcornMaker2},
     {"PopconePutBowl", &ScreenManager::onPopconePutBowl},
     {"PopconPutTheOtherBowl", &ScreenManager::onPopconPutTheOtherBowl},
     {"Color_PopcornMaker1", &ScreenManager::onColor_PopcornMaker1},
     {"LastScreen", &ScreenManager::onLastScreen},
+    {"PopconAddTheBox", &ScreenManager::onPopconAddTheBox},
+    {"Popcorn_Decoration", &ScreenManager::onPopcorn_Decoration},
 };
 
 constexpr std::chrono::milliseconds kFirstProbeWait{2500};
