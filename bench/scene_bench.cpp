@@ -51,19 +51,21 @@ struct SceneCase {
     double settleSeconds;
 };
 
-// The screens measured: the title, level, maker-choice and final screens, and the popper
-// bowl waiting for its oil.
+// The screens measured: the title, level, maker-choice and final screens, the popper bowl
+// waiting for its oil, the coloured pan waiting for its knob, and the two kernel bowls with
+// all they hold on the table (three full cobs; the big bowl and five small bowls).
+// clang-format off
 const std::vector<SceneCase> kScenes = {
     {"Splash", {}, 6.0},
     {"LevelSelect", {}, 2.0},
     {"PopcornMaker_Selection", {}, 2.0},
     {"LastScreen", {}, 3.0},
     {"PopcornMaker3", {}, 2.0},
-    // The kernel bowls with all they hold on the table: three full cobs, the big bowl of
-    // kernels and five small bowls.
+    {"Color_PopcornMaker1", {}, 2.5},
     {"PopconePutBowl", {}, 2.0},
     {"PopconPutTheOtherBowl", {{"WhichPopcorn", "2"}}, 2.0},
 };
+// clang-format on
 
 const int kSizes[][2] = {{1080, 1920}, {768, 1024}};
 
