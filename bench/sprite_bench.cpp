@@ -1,17 +1,22 @@
-// Frame time for N moving, turning, scaling, alpha-blended sprites, drawn by our renderer
-// and, side by side on the same headless software GL, by SDL2's own GLES 2 renderer
-// (SDL_Renderer with its batching). Each frame ends with glFinish so the rasteriser's work
-// is counted. Every renderer samples with bilinear filtering. Counters: draw calls per
-// frame (ours).
+// Frame time for N sprites drawn by our renderer and, on the same kind of surface, by SDL2's
+// own GLES 2 renderer (SDL_Renderer with its batching). The workload is the one of
+// sfml_sprite_bench.cpp (see SpriteWorkload.h): a 1080x1920 surface, 32x32 sprites of one
+// texture (or four, alternating), opacity 128, sprite i turned i % 360 degrees and
+// drifting a little each frame, bilinear filtering, and each frame ends by presenting it
+// (the surface's swap; SDL_RenderPresent). With DISPLAY set both draw into X11 windows
+// (run under Xvfb beside the SFML peer, which needs X); without, on SDL's offscreen
+// driver. Each benchmark opens only its own surface, so that each can run alone in its
+// own process: bench/compare_sprites.sh runs the three in interleaved rounds.
+// Counters: draw calls per frame (ours).
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "SpriteWorkload.h"
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
 #include "engine/render/Renderer.h"
@@ -20,90 +25,28 @@
 
 namespace {
 
-constexpr int kWidth = 768, kHeight = 1024, kTextures = 4, kSide = 32;
+using namespace sprite_workload;
 
-std::vector<uint8_t> dotPixels(int variant) {
-    std::vector<uint8_t> px(kSide * kSide * 4);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            float dx = (x + 0.5f - kSide / 2.0f) / (kSide / 2.0f),
-                  dy = (y + 0.5f - kSide / 2.0f) / (kSide / 2.0f);
-            float a = std::fmax(0.0f, 1 - std::sqrt(dx * dx + dy * dy));
-            uint8_t* p = &px[(y * kSide + x) * 4];
-            p[0] = uint8_t(255 - variant * 50);
-            p[1] = uint8_t(80 + variant * 40);
-            p[2] = uint8_t(variant * 60);
-            p[3] = uint8_t(a * 255);
-        }
-    return px;
-}
-
-// Where sprite i is at frame f.
-struct Pose {
-    float x, y, angle, scale;
-    uint8_t alpha;
-};
-Pose pose(int i, int f) {
-    float t = float(f) * 0.016f + float(i) * 0.37f;
-    return {float((i * 37) % kWidth) + 20 * std::sin(t), float((i * 91) % kHeight) + 20 * std::cos(t * 1.3f),
-            float(i % 360) + float(f) * 2, 0.75f + 0.5f * std::fabs(std::sin(t * 0.5f)),
-            uint8_t(128 + (i * 13) % 128)};
-}
-
-struct Gl {
-    std::unique_ptr<engine::Surface> surface;
-    std::unique_ptr<engine::Renderer> renderer;
-    SDL_Window* peerWindow = nullptr;
-    SDL_Renderer* peer = nullptr;
-    SDL_Texture* peerTextures[kTextures] = {};
-    bool ok = false;
-};
-
-Gl& gl() {
-    static Gl g = [] {
-        Gl g;
-        engine::Surface::Options o;
-        o.headless = true;
-        o.width = kWidth;
-        o.height = kHeight;
-        g.surface = engine::Surface::create(o);
-        if (!g.surface) return g;
-        g.renderer = std::make_unique<engine::Renderer>();
-        if (!g.renderer->init(kWidth, kHeight)) return g;
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        g.peerWindow = SDL_CreateWindow("peer", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        g.peer = g.peerWindow ? SDL_CreateRenderer(g.peerWindow, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-        if (g.peer) {
-            for (int t = 0; t < kTextures; ++t) {
-                auto px = dotPixels(t);
-                SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kSide, kSide, 32, kSide * 4,
-                                                                    SDL_PIXELFORMAT_RGBA32);
-                g.peerTextures[t] = SDL_CreateTextureFromSurface(g.peer, s);
-                SDL_SetTextureBlendMode(g.peerTextures[t], SDL_BLENDMODE_BLEND);
-                // Bilinear filtering, as the engine samples its textures.
-                SDL_SetTextureScaleMode(g.peerTextures[t], SDL_ScaleModeLinear);
-                SDL_FreeSurface(s);
-            }
-        }
-        g.surface->makeCurrent();
-        g.ok = true;
-        return g;
-    }();
-    return g;
+bool windowed() {
+    return std::getenv("DISPLAY") != nullptr;
 }
 
 void ours(benchmark::State& state, int textures) {
-    Gl& g = gl();
-    if (!g.ok) {
-        state.SkipWithError("no EGL/GLES 2 context");
+    engine::Surface::Options o;
+    o.headless = !windowed();
+    o.width = kWidth;
+    o.height = kHeight;
+    auto surface = engine::Surface::create(o);
+    auto renderer = std::make_unique<engine::Renderer>();
+    if (!surface || !renderer->init(surface->getWidth(), surface->getHeight())) {
+        state.SkipWithError("no EGL/GLES 2 surface");
         return;
     }
-    g.surface->makeCurrent();
+    SDL_GL_SetSwapInterval(0);
     engine::Director::reset();
     auto& director = engine::Director::instance();
     director.setFrameSize(kWidth, kHeight);
-    director.setRenderer(g.renderer.get());
+    director.setRenderer(renderer.get());
     engine::Texture* tex[kTextures];
     for (int t = 0; t < kTextures; ++t) {
         auto px = dotPixels(t);
@@ -115,6 +58,8 @@ void ours(benchmark::State& state, int textures) {
     sprites.reserve(std::size_t(n));
     for (int i = 0; i < n; ++i) {
         auto* s = engine::Sprite::createWithTexture(tex[i % textures]);
+        s->setOpacity(kAlpha);
+        s->setRotation(angle(i));
         scene->addChild(s);
         sprites.push_back(s);
     }
@@ -122,45 +67,68 @@ void ours(benchmark::State& state, int textures) {
     int frame = 0;
     for (auto _ : state) {
         for (int i = 0; i < n; ++i) {
-            Pose p = pose(i, frame);
+            Point p = position(i, frame);
             sprites[std::size_t(i)]->setPosition(p.x, p.y);
-            sprites[std::size_t(i)]->setRotation(p.angle);
-            sprites[std::size_t(i)]->setScale(p.scale);
-            sprites[std::size_t(i)]->setOpacity(p.alpha);
         }
         director.step(1.0f / 60);
-        glFinish();
+        surface->swap();
         ++frame;
     }
-    state.counters["draw_calls"] = double(g.renderer->getFrameStats().drawCalls);
+    state.counters["draw_calls"] = double(renderer->getFrameStats().drawCalls);
     director.setRenderer(nullptr);
     engine::Director::reset();
+    renderer.reset();
+    surface.reset();
 }
 
 void sdlPeer(benchmark::State& state, int textures) {
-    Gl& g = gl();
-    if (!g.ok || !g.peer) {
-        state.SkipWithError("no SDL GLES 2 renderer");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, windowed() ? "x11" : "offscreen");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");  // GLX, as the engine's window
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
         return;
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | (windowed() ? 0 : SDL_WINDOW_HIDDEN);
+    SDL_Window* window = SDL_CreateWindow("peer", 0, 0, kWidth, kHeight, flags);
+    SDL_Renderer* peer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!peer) {
+        state.SkipWithError("no SDL GLES 2 renderer");
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    SDL_Texture* tex[kTextures] = {};
+    for (int t = 0; t < kTextures; ++t) {
+        auto px = dotPixels(t);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kSide, kSide, 32, kSide * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+        tex[t] = SDL_CreateTextureFromSurface(peer, s);
+        SDL_SetTextureBlendMode(tex[t], SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex[t], SDL_ScaleModeLinear);  // bilinear, as the engine samples
+        SDL_SetTextureAlphaMod(tex[t], kAlpha);
+        SDL_FreeSurface(s);
     }
     int n = int(state.range(0));
     int frame = 0;
     for (auto _ : state) {
-        SDL_SetRenderDrawColor(g.peer, 0, 0, 0, 255);
-        SDL_RenderClear(g.peer);
+        SDL_SetRenderDrawColor(peer, 0, 0, 0, 255);
+        SDL_RenderClear(peer);
         for (int i = 0; i < n; ++i) {
-            Pose p = pose(i, frame);
-            SDL_Texture* t = g.peerTextures[i % textures];
-            SDL_SetTextureAlphaMod(t, p.alpha);
-            float side = kSide * p.scale;
-            SDL_FRect dst{p.x - side / 2, float(kHeight) - p.y - side / 2, side, side};
-            SDL_RenderCopyExF(g.peer, t, nullptr, &dst, p.angle, nullptr, SDL_FLIP_NONE);
+            Point p = position(i, frame);
+            SDL_FRect dst{p.x - kSide / 2.0f, float(kHeight) - p.y - kSide / 2.0f, float(kSide),
+                          float(kSide)};
+            SDL_RenderCopyExF(peer, tex[i % textures], nullptr, &dst, angle(i), nullptr, SDL_FLIP_NONE);
         }
-        SDL_RenderFlush(g.peer);
-        glFinish();
+        SDL_RenderPresent(peer);
         ++frame;
     }
-    g.surface->makeCurrent();
+    for (SDL_Texture* t : tex) SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(peer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void BM_Ours_OneTexture(benchmark::State& s) {
@@ -176,10 +144,10 @@ void BM_SDLRenderer_FourTextures(benchmark::State& s) {
     sdlPeer(s, kTextures);
 }
 
-BENCHMARK(BM_Ours_OneTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SDLRenderer_OneTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ours_FourTextures)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SDLRenderer_FourTextures)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_OneTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SDLRenderer_OneTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ours_FourTextures)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SDLRenderer_FourTextures)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -6,19 +6,18 @@ target_link_libraries(engine PUBLIC PkgConfig::RENDER_DEPS)
 # The placeholder pictures, sounds and particle descriptions are drawn at build time.
 include(${CMAKE_SOURCE_DIR}/tools/placeholders/placeholders.cmake)
 
-# The sprite benchmark's SFML peer links SFML when it is installed.
-function(popcorn_link_sfml_bench)
-  # The scene benchmark runs the game as the runner does.
+# The drawing benchmarks' extra links: the scene benchmark runs the game as the runner
+# does; the sprite benchmark's SFML peer links SFML when it is installed.
+function(popcorn_link_drawing_benches)
   if(TARGET scene_bench AND TARGET popcorn_apps)
     target_link_libraries(scene_bench PRIVATE popcorn_apps)
   endif()
   if(TARGET sfml_sprite_bench)
     find_package(SFML 2.5 COMPONENTS graphics window system QUIET)
-    find_package(OpenGL QUIET)
-    if(SFML_FOUND AND OPENGL_FOUND)
+    if(SFML_FOUND)
       target_compile_definitions(sfml_sprite_bench PRIVATE POPCORN_HAVE_SFML=1)
-      target_link_libraries(sfml_sprite_bench PRIVATE sfml-graphics sfml-window sfml-system OpenGL::GL)
+      target_link_libraries(sfml_sprite_bench PRIVATE sfml-graphics sfml-window sfml-system)
     endif()
   endif()
 endfunction()
-cmake_language(DEFER CALL popcorn_link_sfml_bench)
+cmake_language(DEFER CALL popcorn_link_drawing_benches)
