@@ -83,7 +83,8 @@ void ours(benchmark::State& state, int textures) {
 
 void sdlPeer(benchmark::State& state, int textures) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, windowed() ? "x11" : "offscreen");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");  // GLX, as the engine's window
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");  // an ES profile of GLX, as the engine's window
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");

@@ -52,19 +52,22 @@ std::unique_ptr<Surface> Surface::create(const Options& options) {
         ENGINE_ERROR("Surface: a %dx%d surface is refused", options.width, options.height);
         return nullptr;
     }
-    if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool opened = false;
     if (options.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
         opened = openWindow(options, window, context);
     } else {
-        // On X11 GLX first: with Mesa's software renderer its swap shows a frame through
-        // shared memory, several times faster than EGL's; EGL where GLX offers no ES 2.
+        // On X11 an ES 2 profile of GLX first: with Mesa's software renderer its swap shows a
+        // frame through shared memory, several times faster than EGL's; the ES library on
+        // EGL where GLX offers no ES profile.
+        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
         opened = openWindow(options, window, context);
         if (!opened) {
+            SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
             SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
             opened = openWindow(options, window, context);
         }
