@@ -32,7 +32,7 @@ for ((r = 1; r <= $rounds; r++)); do
     for peer in Ours SDLRenderer SFML; do
       bin="$build/sprite_bench"
       [ \$peer = SFML ] && bin="$build/sfml_sprite_bench"
-      "\$bin" --benchmark_filter="^BM_\${peer}_\$c/" --benchmark_min_time=1 --benchmark_format=json \
+      "\$bin" --benchmark_filter="^BM_\${peer}_\$c/" --benchmark_min_time=2 --benchmark_format=json \
         > "$out/\$r-\$peer-\${c/\//-}.json" 2>/dev/null || true
     done
   done

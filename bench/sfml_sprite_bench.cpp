@@ -20,25 +20,38 @@ namespace {
 #ifdef POPCORN_HAVE_SFML
 using namespace sprite_workload;
 
+// The window, opened once per process (as the other peers' surfaces).
+struct Peer {
+    std::unique_ptr<sf::RenderWindow> window;
+    sf::Texture textures[kTextures];
+};
+Peer& peer() {
+    static Peer p = [] {
+        Peer p;
+        if (!std::getenv("DISPLAY")) return p;
+        p.window =
+            std::make_unique<sf::RenderWindow>(sf::VideoMode(kWidth, kHeight), "peer", sf::Style::None);
+        p.window->setVerticalSyncEnabled(false);
+        for (int t = 0; t < kTextures; ++t) {
+            auto px = dotPixels(t);
+            sf::Image image;
+            image.create(kSide, kSide, px.data());
+            p.textures[t].loadFromImage(image);
+            p.textures[t].setSmooth(true);  // bilinear, as the engine samples its textures
+        }
+        return p;
+    }();
+    return p;
+}
+
 void sfmlSprites(benchmark::State& state, int textures) {
-    if (!std::getenv("DISPLAY")) {
+    Peer& p = peer();
+    if (!p.window || !p.window->isOpen()) {
         state.SkipWithError("no X display for SFML (run under xvfb-run)");
         return;
     }
-    sf::RenderWindow window(sf::VideoMode(kWidth, kHeight), "peer", sf::Style::None);
-    window.setVerticalSyncEnabled(false);
-    if (!window.isOpen()) {
-        state.SkipWithError("SFML opened no window");
-        return;
-    }
-    sf::Texture tex[kTextures];
-    for (int t = 0; t < kTextures; ++t) {
-        auto px = dotPixels(t);
-        sf::Image image;
-        image.create(kSide, kSide, px.data());
-        tex[t].loadFromImage(image);
-        tex[t].setSmooth(true);  // bilinear, as the engine samples its textures
-    }
+    sf::RenderWindow& window = *p.window;
+    sf::Texture* tex = p.textures;
     int n = int(state.range(0));
     std::vector<sf::Sprite> sprites(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {

@@ -5,8 +5,9 @@
 // drifting a little each frame, bilinear filtering, and each frame ends by presenting it
 // (the surface's swap; SDL_RenderPresent). With DISPLAY set both draw into X11 windows
 // (run under Xvfb beside the SFML peer, which needs X); without, on SDL's offscreen
-// driver. Each benchmark opens only its own surface, so that each can run alone in its
-// own process: bench/compare_sprites.sh runs the three in interleaved rounds.
+// driver (where SDL_RenderPresent submits nothing: its figures under-count there). Each
+// peer opens only its own surface, so that each can run alone in its own process:
+// bench/compare_sprites.sh runs the three in interleaved rounds.
 // Counters: draw calls per frame (ours).
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -31,22 +32,41 @@ bool windowed() {
     return std::getenv("DISPLAY") != nullptr;
 }
 
+// Opening X windows again and again makes the connection fail now and then: each peer
+// opens its surface once per process and keeps it.
+struct OurSurface {
+    std::unique_ptr<engine::Surface> surface;
+    std::unique_ptr<engine::Renderer> renderer;
+};
+OurSurface& ourSurface() {
+    static OurSurface s = [] {
+        OurSurface s;
+        engine::Surface::Options o;
+        o.headless = !windowed();
+        o.width = kWidth;
+        o.height = kHeight;
+        s.surface = engine::Surface::create(o);
+        s.renderer = std::make_unique<engine::Renderer>();
+        if (!s.surface || !s.renderer->init(s.surface->getWidth(), s.surface->getHeight())) {
+            s.renderer.reset();
+            return s;
+        }
+        SDL_GL_SetSwapInterval(0);
+        return s;
+    }();
+    return s;
+}
+
 void ours(benchmark::State& state, int textures) {
-    engine::Surface::Options o;
-    o.headless = !windowed();
-    o.width = kWidth;
-    o.height = kHeight;
-    auto surface = engine::Surface::create(o);
-    auto renderer = std::make_unique<engine::Renderer>();
-    if (!surface || !renderer->init(surface->getWidth(), surface->getHeight())) {
+    OurSurface& gl = ourSurface();
+    if (!gl.renderer) {
         state.SkipWithError("no EGL/GLES 2 surface");
         return;
     }
-    SDL_GL_SetSwapInterval(0);
     engine::Director::reset();
     auto& director = engine::Director::instance();
     director.setFrameSize(kWidth, kHeight);
-    director.setRenderer(renderer.get());
+    director.setRenderer(gl.renderer.get());
     engine::Texture* tex[kTextures];
     for (int t = 0; t < kTextures; ++t) {
         auto px = dotPixels(t);
@@ -71,65 +91,69 @@ void ours(benchmark::State& state, int textures) {
             sprites[std::size_t(i)]->setPosition(p.x, p.y);
         }
         director.step(1.0f / 60);
-        surface->swap();
+        gl.surface->swap();
         ++frame;
     }
-    state.counters["draw_calls"] = double(renderer->getFrameStats().drawCalls);
+    state.counters["draw_calls"] = double(gl.renderer->getFrameStats().drawCalls);
     director.setRenderer(nullptr);
     engine::Director::reset();
-    renderer.reset();
-    surface.reset();
+}
+
+struct PeerRenderer {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* textures[kTextures] = {};
+};
+PeerRenderer& peerRenderer() {
+    static PeerRenderer p = [] {
+        PeerRenderer p;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, windowed() ? "x11" : "offscreen");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");  // an ES profile of GLX, as the engine's window
+        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "0");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return p;
+        Uint32 flags = SDL_WINDOW_OPENGL | (windowed() ? 0 : SDL_WINDOW_HIDDEN);
+        p.window = SDL_CreateWindow("peer", 0, 0, kWidth, kHeight, flags);
+        p.renderer = p.window ? SDL_CreateRenderer(p.window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        if (!p.renderer) return p;
+        for (int t = 0; t < kTextures; ++t) {
+            auto px = dotPixels(t);
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kSide, kSide, 32, kSide * 4,
+                                                                SDL_PIXELFORMAT_RGBA32);
+            p.textures[t] = SDL_CreateTextureFromSurface(p.renderer, s);
+            SDL_SetTextureBlendMode(p.textures[t], SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(p.textures[t], SDL_ScaleModeLinear);  // bilinear, as the engine samples
+            SDL_SetTextureAlphaMod(p.textures[t], kAlpha);
+            SDL_FreeSurface(s);
+        }
+        return p;
+    }();
+    return p;
 }
 
 void sdlPeer(benchmark::State& state, int textures) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, windowed() ? "x11" : "offscreen");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");  // an ES profile of GLX, as the engine's window
-    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
-    Uint32 flags = SDL_WINDOW_OPENGL | (windowed() ? 0 : SDL_WINDOW_HIDDEN);
-    SDL_Window* window = SDL_CreateWindow("peer", 0, 0, kWidth, kHeight, flags);
-    SDL_Renderer* peer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (!peer) {
+    PeerRenderer& p = peerRenderer();
+    if (!p.renderer) {
         state.SkipWithError("no SDL GLES 2 renderer");
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return;
-    }
-    SDL_Texture* tex[kTextures] = {};
-    for (int t = 0; t < kTextures; ++t) {
-        auto px = dotPixels(t);
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kSide, kSide, 32, kSide * 4,
-                                                            SDL_PIXELFORMAT_RGBA32);
-        tex[t] = SDL_CreateTextureFromSurface(peer, s);
-        SDL_SetTextureBlendMode(tex[t], SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(tex[t], SDL_ScaleModeLinear);  // bilinear, as the engine samples
-        SDL_SetTextureAlphaMod(tex[t], kAlpha);
-        SDL_FreeSurface(s);
     }
     int n = int(state.range(0));
     int frame = 0;
     for (auto _ : state) {
-        SDL_SetRenderDrawColor(peer, 0, 0, 0, 255);
-        SDL_RenderClear(peer);
+        SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(p.renderer);
         for (int i = 0; i < n; ++i) {
-            Point p = position(i, frame);
-            SDL_FRect dst{p.x - kSide / 2.0f, float(kHeight) - p.y - kSide / 2.0f, float(kSide),
+            Point q = position(i, frame);
+            SDL_FRect dst{q.x - kSide / 2.0f, float(kHeight) - q.y - kSide / 2.0f, float(kSide),
                           float(kSide)};
-            SDL_RenderCopyExF(peer, tex[i % textures], nullptr, &dst, angle(i), nullptr, SDL_FLIP_NONE);
+            SDL_RenderCopyExF(p.renderer, p.textures[i % textures], nullptr, &dst, angle(i), nullptr,
+                              SDL_FLIP_NONE);
         }
-        SDL_RenderPresent(peer);
+        SDL_RenderPresent(p.renderer);
         ++frame;
     }
-    for (SDL_Texture* t : tex) SDL_DestroyTexture(t);
-    SDL_DestroyRenderer(peer);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void BM_Ours_OneTexture(benchmark::State& s) {
