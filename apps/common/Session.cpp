@@ -40,6 +40,12 @@ const StartScreen kStartScreens[] = {
     {"Splash", &ScreenManager::onSplash},
     {"LevelSelect", &ScreenManager::onLevelSelect},
     {"PopcornMaker_Selection", &ScreenManager::onPopcornMaker_Selection},
+    {"PopcornMaker2", &ScreenManager::onPopcornMaker2},
+    {"PopcornMaker3", &ScreenManager::onPopcornMaker3},
+    {"Color_PopcornMaker2", &ScreenManager::onColor_PopcornMaker2},
+    {"PopconePutBowl", &ScreenManager::onPopconePutBowl},
+    {"PopconPutTheOtherBowl", &ScreenManager::onPopconPutTheOtherBowl},
+    {"Color_PopcornMaker1", &ScreenManager::onColor_PopcornMaker1},
     {"LastScreen", &ScreenManager::onLastScreen},
 };
 
@@ -217,7 +223,8 @@ void GameWatch::poll() {
         scene_ = running;
         current_ = sceneClassName(running);
         entered_.push_back(current_);
-        engine::trace::Event("scene").str("class", current_);
+        engine::Director& director = engine::Director::instance();
+        engine::trace::Event("scene").str("class", current_).number("fade", director.getTransitionDuration());
         if (onSceneEntered) onSceneEntered(current_);
     }
     globals_.poll();

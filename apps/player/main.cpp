@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
+#include "engine/platform/SdlInput.h"
 #include "engine/render/Surface.h"
 #include "engine/render/SurfaceView.h"
 
@@ -40,38 +40,6 @@ int usageError(const std::string& message) {
     return 2;
 }
 
-// Touch ids: 0 is the mouse, 1.. the fingers of a touch screen.
-class FingerSlots {
-  public:
-    // The id of a finger that just came down (-1 when all are taken).
-    int down(SDL_FingerID finger) {
-        for (std::size_t i = 0; i < slots_.size(); ++i)
-            if (!used_[i]) {
-                used_[i] = true;
-                slots_[i] = finger;
-                return int(i) + 1;
-            }
-        return -1;
-    }
-    int find(SDL_FingerID finger) const {
-        for (std::size_t i = 0; i < slots_.size(); ++i)
-            if (used_[i] && slots_[i] == finger) return int(i) + 1;
-        return -1;
-    }
-    void up(int id) {
-        if (id >= 1 && id <= int(slots_.size())) used_[std::size_t(id - 1)] = false;
-    }
-
-  private:
-    static constexpr std::size_t kFingers = engine::EventDispatcher::kMaxTouches - 1;
-    std::array<SDL_FingerID, kFingers> slots_{};
-    std::array<bool, kFingers> used_{};
-};
-
-bool isBackKey(SDL_Keycode key) {
-    return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
-}
-
 class Player {
   public:
     Player(apps::SessionOptions options, long frames) : session_(std::move(options)), frameLimit_(frames) {}
@@ -84,8 +52,9 @@ class Player {
         }
         engine::SurfaceView* view = session_.view();
         window_ = view->getSurface().getWindow();
-        engine::logMessage(engine::LogLevel::Info, "player", "window \"%s\" %dx%d", SDL_GetWindowTitle(window_),
-                           view->getSurface().getWidth(), view->getSurface().getHeight());
+        engine::logMessage(engine::LogLevel::Info, "player", "window \"%s\" %dx%d",
+                           SDL_GetWindowTitle(window_), view->getSurface().getWidth(),
+                           view->getSurface().getHeight());
         auto& director = engine::Director::instance();
         const double interval =
             director.getAnimationInterval() > 0 ? director.getAnimationInterval() : 1.0 / 60;
@@ -122,17 +91,12 @@ class Player {
     }
 
   private:
-    // Window pixels to the surface's pixels (they differ on high-density screens).
-    engine::Vec2 toView(float x, float y) const {
+    // Window units to the surface's pixels (they differ on high-density screens).
+    engine::Vec2 mouseScale() const {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
         engine::Size frame = engine::Director::instance().getVisibleSize();
-        float sx = ww > 0 ? frame.width / float(ww) : 1, sy = wh > 0 ? frame.height / float(wh) : 1;
-        return {x * sx, y * sy};
-    }
-    engine::Vec2 fingerToView(float nx, float ny) const {
-        engine::Size frame = engine::Director::instance().getVisibleSize();
-        return {nx * frame.width, ny * frame.height};
+        return {ww > 0 ? frame.width / float(ww) : 1, wh > 0 ? frame.height / float(wh) : 1};
     }
 
     void background() {
@@ -167,48 +131,8 @@ class Player {
             case SDL_APP_DIDENTERFOREGROUND:
                 foreground();
                 break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                    mouseDown_ = true;
-                    input.queueTouchBegan(0, toView(float(e.button.x), float(e.button.y)));
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
-                    input.queueTouchMoved(0, toView(float(e.motion.x), float(e.motion.y)));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (mouseDown_ && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                    mouseDown_ = false;
-                    input.queueTouchEnded(0, toView(float(e.button.x), float(e.button.y)));
-                }
-                break;
-            case SDL_FINGERDOWN: {
-                int id = fingers_.down(e.tfinger.fingerId);
-                if (id > 0) input.queueTouchBegan(id, fingerToView(e.tfinger.x, e.tfinger.y));
-                break;
-            }
-            case SDL_FINGERMOTION: {
-                int id = fingers_.find(e.tfinger.fingerId);
-                if (id > 0) input.queueTouchMoved(id, fingerToView(e.tfinger.x, e.tfinger.y));
-                break;
-            }
-            case SDL_FINGERUP: {
-                int id = fingers_.find(e.tfinger.fingerId);
-                if (id > 0) {
-                    input.queueTouchEnded(id, fingerToView(e.tfinger.x, e.tfinger.y));
-                    fingers_.up(id);
-                }
-                break;
-            }
-            case SDL_KEYDOWN:
-                if (!e.key.repeat && isBackKey(e.key.keysym.sym))
-                    input.queueKeyPressed(engine::KeyCode::Back);
-                break;
-            case SDL_KEYUP:
-                if (isBackKey(e.key.keysym.sym)) input.queueKeyReleased(engine::KeyCode::Back);
-                break;
             default:
+                input_.translate(e, input, mouseScale(), engine::Director::instance().getVisibleSize());
                 break;
         }
         return true;
@@ -217,8 +141,7 @@ class Player {
     apps::Session session_;
     long frameLimit_;
     SDL_Window* window_ = nullptr;
-    FingerSlots fingers_;
-    bool mouseDown_ = false;
+    engine::SdlInput input_;
     bool inBackground_ = false;
 };
 

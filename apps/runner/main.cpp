@@ -7,12 +7,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "apps/common/RoutePlayer.h"
 #include "apps/common/SceneDump.h"
 #include "apps/common/Script.h"
 #include "apps/common/Session.h"
+#include "apps/common/Soak.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -27,6 +31,7 @@ constexpr const char* kProgram = "popcorn-headless";
 constexpr double kDefaultSeconds = 10;
 constexpr double kUntilSceneLimit = 300;
 constexpr int64_t kSceneSampleFrames = 30;
+constexpr double kSecondsPerGame = 900;  // the limit of a --play run, per game
 
 struct Timed {
     int64_t frame;
@@ -44,6 +49,11 @@ struct Options {
     double shotsEvery = 0;
     std::string shotsEveryDir;
     std::string sceneShotsDir;
+    std::string route;  // --play
+    int games = 1;
+    bool soak = false;  // --soak
+    uint64_t seed = 0;
+    int64_t events = 10000;
 };
 
 void printHelp() {
@@ -86,6 +96,18 @@ void printHelp() {
         "                         at T (repeatable): class, picture, tag, world position,\n"
         "                         scale, rotation, opacity, visibility, z and running-action\n"
         "                         count of every node\n"
+        "  --play ROUTE           play whole games by looking at the running scene, from\n"
+        "                         the title screen to the final screen and Home; ROUTE is\n"
+        "                         plain-pan, plain-machine, plain-popper, coloured-pan,\n"
+        "                         coloured-machine or coloured-popper; the run ends when\n"
+        "                         the games are played (not reaching the end is an error)\n"
+        "  --games N              with --play: N games in a row (default 1)\n"
+        "  --soak SEED            random play: games on random routes with random taps,\n"
+        "                         drags, back keys, host callbacks and trips to the\n"
+        "                         background among the route player's gestures; fails when\n"
+        "                         a scene takes no input for 120 s; a quit relaunches the\n"
+        "                         game; SEED 'random' picks one (printed)\n"
+        "  --events N             with --soak: how many gestures (default 10000)\n"
         "  --help                 this text\n"
         "\n"
         "Besides the engine's events the trace holds \"script\" {line,action} when a script\n"
@@ -138,6 +160,39 @@ int parseOptions(int argc, char** argv, Options& o, bool& help) {
                 return usageError("--shots-every takes S DIR, S at least one frame (1/60 s)");
             o.shotsEveryDir = argv[i + 2];
             i += 2;
+        } else if (a == "--play") {
+            apps::Route route;
+            if (!need(1) || !apps::parseRoute(argv[i + 1], route))
+                return usageError(
+                    "--play takes a route: plain-pan, plain-machine, plain-popper, "
+                    "coloured-pan, coloured-machine or coloured-popper");
+            o.route = argv[++i];
+        } else if (a == "--games") {
+            char* end = nullptr;
+            long n = need(1) ? std::strtol(argv[i + 1], &end, 10) : 0;
+            if (!need(1) || !end || *end || n < 1 || n > 100000)
+                return usageError("--games takes a number from 1");
+            o.games = int(n);
+            ++i;
+        } else if (a == "--soak") {
+            if (!need(1)) return usageError("--soak takes a seed (a number, or random)");
+            std::string seed = argv[++i];
+            o.soak = true;
+            if (seed == "random") {
+                o.seed = std::random_device{}() * 4294967296ull + std::random_device{}();
+            } else {
+                char* end = nullptr;
+                o.seed = std::strtoull(seed.c_str(), &end, 10);
+                if (seed.empty() || !end || *end)
+                    return usageError("--soak takes a seed (a number, or random)");
+            }
+        } else if (a == "--events") {
+            char* end = nullptr;
+            long long n = need(1) ? std::strtoll(argv[i + 1], &end, 10) : 0;
+            if (!need(1) || !end || *end || n < 1 || n > 1000000000)
+                return usageError("--events takes a number from 1");
+            o.events = n;
+            ++i;
         } else if (a == "--shot-scenes") {
             if (!need(1)) return usageError("--shot-scenes takes a directory");
             o.sceneShotsDir = argv[++i];
@@ -157,30 +212,30 @@ bool makeDirectory(const std::string& dir) {
 class Runner {
   public:
     Runner(Options options, std::vector<apps::ScriptCommand> script)
-        : o_(std::move(options)), timeline_(script), session_(o_.session) {}
+        : o_(std::move(options)), timeline_(script), session_(std::make_unique<apps::Session>(o_.session)) {
+        apps::Route route;
+        if (!o_.route.empty() && apps::parseRoute(o_.route, route))
+            player_ = std::make_unique<apps::RoutePlayer>(route, o_.games);
+        if (o_.soak) soak_ = std::make_unique<apps::Soak>(o_.seed, o_.events);
+    }
 
     int run() {
-        session_.setClock([this] { return now_; });
-        session_.watch().onSceneEntered = [this](const std::string& cls) { sceneEntered(cls); };
-        std::string error;
-        if (!session_.start(error)) {
-            std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
-            return 1;
-        }
-        view_ = session_.view();
+        if (!startSession()) return 1;
         int64_t limit = limitFrames();
         int status = 0;
-        auto& director = engine::Director::instance();
         int64_t everyFrames = o_.shotsEvery > 0 ? apps::frameOfTime(o_.shotsEvery) : 0;
         while (true) {
+            auto& director = engine::Director::instance();
             now_ = double(frame_) / apps::kFramesPerSecond;
             timeline_.takeUntil(frame_, [this](const apps::ScriptEvent& e) { apply(e); });
+            if (player_) player_->beforeFrame(session_->watch().currentClass(), director.isInTransition());
+            if (soak_) soak_->beforeFrame(session_->watch().currentClass(), director.isInTransition());
             now_ = double(frame_ + 1) / apps::kFramesPerSecond;
             bool drawn = director.isAnimating();
             if (drawn)
                 director.step(1.0f / apps::kFramesPerSecond);
             else
-                session_.watch().poll();  // host callbacks and the like while in the background
+                session_->watch().poll();  // host callbacks and the like while in the background
             ++frame_;
 
             for (const Timed& s : o_.shots)
@@ -199,10 +254,29 @@ class Runner {
 
             if (director.isEnding()) {
                 engine::trace::Event("quit");
-                break;
+                if (!soak_ || soak_->done()) break;
+                // Random play goes on in a new launch of the game.
+                releaseSample();
+                session_->finish();
+                session_ = std::make_unique<apps::Session>(o_.session);
+                if (!startSession()) return 1;
+                continue;
             }
             if (untilReached_ && !director.isInTransition()) break;
+            if (player_ && player_->done() && !director.isInTransition()) break;
+            if (soak_ && !soak_->failure().empty()) {
+                std::fprintf(stderr, "%s: soak failed: %s\n", kProgram, soak_->failure().c_str());
+                status = 1;
+                break;
+            }
+            if (soak_ && soak_->done() && !director.isInTransition()) break;
             if (frame_ >= limit) {
+                if (player_ && !player_->done()) {
+                    std::fprintf(stderr, "%s: --play %s: %d of %d games played in %.2f s (stopped in %s)\n",
+                                 kProgram, o_.route.c_str(), player_->gamesDone(), o_.games, now_,
+                                 session_->watch().currentClass().c_str());
+                    status = 1;
+                }
                 if (!o_.untilScene.empty() && !untilReached_) {
                     std::fprintf(stderr, "%s: the scene %s was not reached in %.2f s\n", kProgram,
                                  o_.untilScene.c_str(), now_);
@@ -213,10 +287,11 @@ class Runner {
         }
         if (!o_.sceneShotsDir.empty()) {
             // The scene shown at the end, as it looks now.
+            auto& director = engine::Director::instance();
             if (director.isAnimating()) {
                 releaseSample();
                 director.drawScene();  // the last frame has been shown: draw it again
-                writeSceneShot(session_.watch().currentClass(), nullptr);
+                writeSceneShot(session_->watch().currentClass(), nullptr);
             } else {
                 flushSceneSample();
             }
@@ -227,19 +302,43 @@ class Runner {
         for (const Timed& d : o_.dumps)
             if (d.frame > frame_) warnUntaken("scene dump", d);
         if (failures_ > 0) status = 1;
+        if (soak_) {
+            std::printf("%s: soak seed %llu: %lld gestures, %d games\n", kProgram,
+                        static_cast<unsigned long long>(soak_->seed()),
+                        static_cast<long long>(soak_->eventsSent()), soak_->gamesPlayed());
+            if (!soak_->done() && status == 0) {
+                std::fprintf(stderr, "%s: soak stopped after %lld of %lld gestures\n", kProgram,
+                             static_cast<long long>(soak_->eventsSent()), static_cast<long long>(o_.events));
+                status = 1;
+            }
+        }
 
         std::printf("%s: %lld frames (%.2f s)", kProgram, static_cast<long long>(frame_), now_);
-        const auto& scenes = session_.watch().entered();
+        const auto& scenes = session_->watch().entered();
         for (std::size_t i = 0; i < scenes.size(); ++i)
             std::printf("%s%s", i ? ", " : "; scenes: ", scenes[i].c_str());
         std::printf("\n");
-        session_.finish();
+        session_->finish();
         return status;
     }
 
   private:
+    bool startSession() {
+        session_->setClock([this] { return now_; });
+        session_->watch().onSceneEntered = [this](const std::string& cls) { sceneEntered(cls); };
+        std::string error;
+        if (!session_->start(error)) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+            return false;
+        }
+        view_ = session_->view();
+        return true;
+    }
+
     int64_t limitFrames() const {
         if (o_.seconds >= 0) return std::max<int64_t>(1, apps::frameOfTime(o_.seconds));
+        if (player_) return apps::frameOfTime(kSecondsPerGame * o_.games);
+        if (soak_) return apps::frameOfTime(2.0 * double(o_.events) + kSecondsPerGame);
         if (!o_.untilScene.empty()) return apps::frameOfTime(kUntilSceneLimit);
         int64_t limit = apps::frameOfTime(kDefaultSeconds);
         if (!timeline_.done()) limit = std::max(limit, timeline_.lastFrame() + apps::kFramesPerSecond);
@@ -359,7 +458,9 @@ class Runner {
 
     Options o_;
     apps::ScriptTimeline timeline_;
-    apps::Session session_;
+    std::unique_ptr<apps::Session> session_;
+    std::unique_ptr<apps::RoutePlayer> player_;
+    std::unique_ptr<apps::Soak> soak_;
     engine::SurfaceView* view_ = nullptr;
     int64_t frame_ = 0;
     double now_ = 0;

@@ -5,7 +5,6 @@
 #include "engine/core/GLView.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
-#include "engine/render/Renderer.h"
 
 namespace engine {
 namespace {
@@ -163,56 +162,6 @@ void Director::step(float dt) {
     AutoreleasePool::instance().drain();
     ++frames_;
     totalTime_ += dt;
-}
-
-void Director::visitInPasses(Node* root, Renderer& renderer, const AffineTransform& parentTransform,
-                             VisitContext& context) {
-    context.globalZ = 0;
-    context.deferred.clear();
-    root->visit(renderer, parentTransform, context);
-    // Later passes, lowest global z first, each in traversal order.
-    static thread_local std::vector<VisitContext::Deferred> pass;
-    while (!context.deferred.empty()) {
-        int z = context.deferred.front().node->getGlobalZOrder();
-        for (const auto& d : context.deferred) z = std::min(z, d.node->getGlobalZOrder());
-        pass.clear();
-        std::erase_if(context.deferred, [&](const VisitContext::Deferred& d) {
-            if (d.node->getGlobalZOrder() != z) return false;
-            pass.push_back(d);
-            return true;
-        });
-        context.globalZ = z;
-        for (const auto& d : pass) d.node->visit(renderer, d.parentTransform, context);
-    }
-    context.globalZ = 0;
-}
-
-void Director::drawScene() {
-    if (!renderer_) return;
-    renderer_->beginFrame();
-    Scene* shown = runningScene_;
-    float fade = 0;
-    if (transition_.active) {
-        float p = getTransitionProgress();
-        if (p < 0.5f) {
-            shown = transition_.outgoing;
-            fade = p * 2;
-        } else {
-            fade = (1 - p) * 2;
-        }
-    }
-    if (shown) visitInPasses(shown, *renderer_, AffineTransform::identity(), visitContext_);
-    if (transition_.active) {
-        if (!fadeLayer_) {
-            fadeLayer_ = LayerColor::create({0, 0, 0, 255});
-            fadeLayer_->retain();
-        }
-        fadeLayer_->setContentSize(visibleSize_);
-        fadeLayer_->setColor(transition_.color);
-        fadeLayer_->setOpacity(uint8_t(std::clamp(fade, 0.0f, 1.0f) * 255 + 0.5f));
-        visitInPasses(fadeLayer_, *renderer_, AffineTransform::identity(), visitContext_);
-    }
-    renderer_->endFrame();
 }
 
 }  // namespace engine

@@ -67,6 +67,13 @@ class EventDispatcher {
     void resumeEventListenersForTarget(Node* target);
     void removeAllEventListeners();
     std::size_t listenerCount() const;
+    // Calls fn(listener) for every registered listener that is enabled, not paused and
+    // bound to a node (the ones an event could reach), in registration order.
+    template <class Fn>
+    void forEachUsableListener(Fn&& fn) const {
+        for (const EventListener* listener : listeners_)
+            if (usable(listener)) fn(listener);
+    }
 
     // Input as a whole (off during fades).
     void setEnabled(bool enabled) { enabled_ = enabled; }

@@ -67,59 +67,14 @@ bool SurfaceView::pollEvents() {
     // Mouse coordinates are in window units; the view is in drawable pixels.
     float kx = windowW > 0 ? float(surface_->getWidth()) / float(windowW) : 1;
     float ky = windowH > 0 ? float(surface_->getHeight()) / float(windowH) : 1;
+    const Size view(float(surface_->getWidth()), float(surface_->getHeight()));
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                open = false;
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                if (e.type == SDL_MOUSEBUTTONDOWN) {
-                    mouseDown_ = true;
-                    input.queueTouchBegan(0, {float(e.button.x) * kx, float(e.button.y) * ky});
-                } else if (mouseDown_) {
-                    mouseDown_ = false;
-                    input.queueTouchEnded(0, {float(e.button.x) * kx, float(e.button.y) * ky});
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-                input.queueTouchMoved(0, {float(e.motion.x) * kx, float(e.motion.y) * ky});
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                int id = 1 + int(e.tfinger.fingerId & 0xFFFF);
-                Vec2 p{e.tfinger.x * float(surface_->getWidth()), e.tfinger.y * float(surface_->getHeight())};
-                if (e.type == SDL_FINGERDOWN)
-                    input.queueTouchBegan(id, p);
-                else if (e.type == SDL_FINGERMOTION)
-                    input.queueTouchMoved(id, p);
-                else
-                    input.queueTouchEnded(id, p);
-                break;
-            }
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                if (e.key.repeat) break;
-                SDL_Keycode k = e.key.keysym.sym;
-                KeyCode key = k == SDLK_ESCAPE                           ? KeyCode::Escape
-                              : k == SDLK_BACKSPACE || k == SDLK_AC_BACK ? KeyCode::Back
-                              : k == SDLK_RETURN                         ? KeyCode::Enter
-                              : k == SDLK_SPACE                          ? KeyCode::Space
-                                                                         : KeyCode::Other;
-                if (e.type == SDL_KEYDOWN)
-                    input.queueKeyPressed(key);
-                else
-                    input.queueKeyReleased(key);
-                break;
-            }
-            default:
-                break;
-        }
+        if (e.type == SDL_QUIT)
+            open = false;
+        else
+            input_.translate(e, input, {kx, ky}, view);
     }
     return open;
 }

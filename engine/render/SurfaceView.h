@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/GLView.h"
+#include "engine/platform/SdlInput.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Surface.h"
 
@@ -23,10 +24,8 @@ class SurfaceView : public GLView {
     const std::string& getTitle() const override { return title_; }
     void swapBuffers() override;
 
-    // Reads the window's events and queues them with the director's event dispatcher: the
-    // first mouse button is one finger (id 0), SDL touch events are real fingers (ids from
-    // 1), Escape is the escape key and Backspace or the system back key the back key.
-    // False once the window was asked to close.
+    // Reads the window's events and queues their input with the director's event
+    // dispatcher (engine/platform/SdlInput.h). False once the window was asked to close.
     bool pollEvents();
 
     Surface& getSurface() { return *surface_; }
@@ -38,7 +37,7 @@ class SurfaceView : public GLView {
     std::string title_;
     std::unique_ptr<Surface> surface_;
     std::unique_ptr<Renderer> renderer_;
-    bool mouseDown_ = false;
+    SdlInput input_;
 };
 
 // From now on GLView::create opens a SurfaceView with these options (the title comes from

@@ -5,7 +5,13 @@
 #include "engine/platform/Trace.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/Globals.h"
+#include "game/scenes/colour/Color_PopcornMaker1.h"
+#include "game/scenes/colour/Color_PopcornMaker2.h"
 #include "game/scenes/cooking/PopcornMaker1.h"
+#include "game/scenes/cooking/PopcornMaker2.h"
+#include "game/scenes/cooking/PopcornMaker3.h"
+#include "game/scenes/preparation/PopconPutTheOtherBowl.h"
+#include "game/scenes/preparation/PopconePutBowl.h"
 #include "game/screens/LastScreen.h"
 #include "game/screens/LevelSelect.h"
 #include "game/screens/PopcornMaker_Selection.h"
@@ -57,7 +63,31 @@ void ScreenManager::onPopcornMaker1() {
     stepSwitch<PopcornMaker1>();
 }
 
+void ScreenManager::onPopcornMaker2() {
+    stepSwitch<PopcornMaker2>();
+}
+
+void ScreenManager::onPopcornMaker3() {
+    stepSwitch<PopcornMaker3>();
+}
+
+void ScreenManager::onColor_PopcornMaker1() {
+    stepSwitch<Color_PopcornMaker1>();
+}
+
+void ScreenManager::onColor_PopcornMaker2() {
+    stepSwitch<Color_PopcornMaker2>();
+}
+
 void ScreenManager::onPopconAddTheBox() {
     ENGINE_LOG("ScreenManager::onPopconAddTheBox is not built yet; staying on this screen");
     engine::trace::Event("switch.notBuilt").str("operation", "onPopconAddTheBox");
+}
+
+void ScreenManager::onPopconePutBowl() {
+    stepSwitch<PopconePutBowl>();
+}
+
+void ScreenManager::onPopconPutTheOtherBowl() {
+    stepSwitch<PopconPutTheOtherBowl>();
 }

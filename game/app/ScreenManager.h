@@ -14,8 +14,14 @@ class ScreenManager {
     static void onLastScreen();
     static void onPopcornMaker_Selection();
     static void onPopcornMaker1();
+    static void onPopcornMaker2();
+    static void onPopcornMaker3();
+    static void onColor_PopcornMaker1();
+    static void onColor_PopcornMaker2();
     // The box scene is not built yet: logs and marks the switch ("switch.notBuilt").
     static void onPopconAddTheBox();
+    static void onPopconePutBowl();
+    static void onPopconPutTheOtherBowl();
     // Purges unused textures, then runs `scene` at once (or as the first scene).
     static void goToScene(engine::Scene* scene);
 };

@@ -124,9 +124,7 @@ void LevelSelect::onLevel(Ref* sender) {
 }
 
 void LevelSelect::Next_Wait(int) {
-    // The switch to the first play step (ScreenManager::onPopconePutBowl) goes here once the
-    // kernel scene exists; until then the screen stays with its input off.
-    menus::switchNotBuilt("onPopconePutBowl");
+    ScreenManager::onPopconePutBowl();
 }
 
 void LevelSelect::onHome(Ref*) {

@@ -123,18 +123,27 @@ void PopcornMaker_Selection::touchbtn1(Ref* sender) {
 
 void PopcornMaker_Selection::Next_Wait() {
     // The maker rule: ScreenManager::onPopcornMakerN on the plain route,
-    // onColor_PopcornMakerN on the coloured one. Where a cooking scene is not built yet the
-    // screen marks the switch and stays with its input off.
+    // onColor_PopcornMakerN on the coloured one. Where a cooking scene is not built yet (no
+    // switch in the table) the screen marks the switch and stays with its input off.
     if (LevelNumber < 1 || LevelNumber > 3) return;
-    static const char* const kPlain[] = {"onPopcornMaker1", "onPopcornMaker2", "onPopcornMaker3"};
-    static const char* const kColoured[] = {"onColor_PopcornMaker1", "onColor_PopcornMaker2",
-                                            "onColor_PopcornMaker3"};
-    if (WhichPopcorn == 1 && LevelNumber == 1)
-        ScreenManager::onPopcornMaker1();
-    else if (WhichPopcorn == 1)
-        menus::switchNotBuilt(kPlain[LevelNumber - 1]);
-    else if (WhichPopcorn == 2)
-        menus::switchNotBuilt(kColoured[LevelNumber - 1]);
+    struct MakerSwitch {
+        void (*open)();
+        const char* operation;
+    };
+    static const MakerSwitch kPlain[] = {{&ScreenManager::onPopcornMaker1, "onPopcornMaker1"},
+                                         {&ScreenManager::onPopcornMaker2, "onPopcornMaker2"},
+                                         {&ScreenManager::onPopcornMaker3, "onPopcornMaker3"}};
+    static const MakerSwitch kColoured[] = {{&ScreenManager::onColor_PopcornMaker1, "onColor_PopcornMaker1"},
+                                            {&ScreenManager::onColor_PopcornMaker2, "onColor_PopcornMaker2"},
+                                            {nullptr, "onColor_PopcornMaker3"}};
+    const MakerSwitch* route = WhichPopcorn == 1 ? kPlain : WhichPopcorn == 2 ? kColoured : nullptr;
+    if (route) {
+        const MakerSwitch& to = route[LevelNumber - 1];
+        if (to.open)
+            to.open();
+        else
+            menus::switchNotBuilt(to.operation);
+    }
     MachineNo = LevelNumber;
 }
 

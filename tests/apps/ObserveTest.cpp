@@ -180,7 +180,7 @@ TEST(SessionOptions, SharedOptionsAreCheckedAsTheyAreRead) {
         {{"--host", "connected"}, 1, ""},
         {{"--host", "online"}, -1, "connected or offline"},
         {{"--start", "LevelSelect"}, 1, ""},
-        {{"--start", "PopconePutBowl"}, -1, "no screen 'PopconePutBowl'"},
+        {{"--start", "Nowhere"}, -1, "no screen 'Nowhere'"},
         {{"--set", "WhichPopcorn=2"}, 1, ""},
         {{"--set", "WhichPopcorn"}, -1, "NAME=VALUE"},
         {{"--set", "isAvail=maybe"}, -1, "is a bool"},

@@ -62,13 +62,16 @@ TEST_F(LevelSelectTest, EachButtonStoresItsRouteAndAfterwardsTheScreenIsDead) {
         EXPECT_EQ(played("button.mp3"), 1);
         EXPECT_EQ(current<LevelSelect>(), screen);
 
-        // The hand-over to the kernel scene comes 2 s after the choice, once.
+        // The hand-over to the kernel scene comes 2 s after the choice, once, with a 1 s fade.
+        indexScene = 0;
         at(1.95);
-        EXPECT_EQ(switchesPending(), 0);
+        EXPECT_FALSE(director().isInTransition());
+        EXPECT_EQ(indexScene, 0);
         at(2.0 + kFrame);
-        EXPECT_EQ(switchesTo("onPopconePutBowl"), 1);
-        seconds(3);
-        EXPECT_EQ(switchesPending(), 1);
+        EXPECT_TRUE(director().isInTransition());
+        EXPECT_EQ(indexScene, 1);
+        at(3.1);
+        EXPECT_EQ(runningScreen(), "PopconePutBowl");
     }
 }
 

@@ -83,10 +83,10 @@ TEST_F(MakerSelectionTest, MakerRuleByPickAndRoute) {
         const char* scene;      // the cooking scene opened (null: none)
     } cases[] = {
         {1, 1, nullptr, "PopcornMaker1"},
-        {1, 2, "onPopcornMaker2", nullptr},
-        {1, 3, "onPopcornMaker3", nullptr},
-        {2, 1, "onColor_PopcornMaker1", nullptr},
-        {2, 2, "onColor_PopcornMaker2", nullptr},
+        {1, 2, nullptr, "PopcornMaker2"},
+        {1, 3, nullptr, "PopcornMaker3"},
+        {2, 1, nullptr, "Color_PopcornMaker1"},
+        {2, 2, nullptr, "Color_PopcornMaker2"},
         {2, 3, "onColor_PopcornMaker3", nullptr},
         {5, 2, nullptr, nullptr},
     };

@@ -143,6 +143,12 @@ class PlayScene : public engine::Layer {
     // A design point P(x, y) = (x·scaleX, yOffset + y·minScale).
     engine::Vec2 designPoint(float x, float y) const { return {x * scaleX, yOffset + y * minScale}; }
 
+    // Script helpers, also for the step modules a scene is built from (the colour steps).
+    // Runs `steps` on the layer.
+    void runOnLayer(const std::vector<engine::FiniteTimeAction*>& steps);
+    // A call action that runs `f` unless the scene is leaving.
+    engine::FiniteTimeAction* call(std::function<void()> f);
+
   protected:
     // --- Hooks of a scene ---
     // Builds the scene's props (and registers its tools, controls and drop zone).
@@ -183,10 +189,6 @@ class PlayScene : public engine::Layer {
                             int z);
     // The tool held now (null when none).
     engine::Sprite* heldToolSprite() const { return heldTool; }
-    // Runs `steps` on the layer.
-    void runOnLayer(const std::vector<engine::FiniteTimeAction*>& steps);
-    // A call action that runs `f` unless the scene is leaving.
-    engine::FiniteTimeAction* call(std::function<void()> f);
     // The scene has started to leave (Home or Next): scripts that are still running during
     // the fade no longer play sounds.
     bool isLeaving() const { return leaving; }

@@ -92,7 +92,10 @@ FiniteTimeAction* frames(std::initializer_list<const char*> files, double delay)
 
 }  // namespace
 
-PopcornMaker1::PopcornMaker1() : PlayScene(panForm()) {}
+PopcornMaker1::PopcornMaker1() : PopcornMaker1(panForm(), 3) {}
+
+PopcornMaker1::PopcornMaker1(const play::FrameForm& form, int lastKernelStep)
+    : PlayScene(form), lastKernelStep(lastKernelStep) {}
 
 // --- Props ---
 
@@ -114,13 +117,12 @@ void PopcornMaker1::addSprites() {
     conepanPosSet();
     for (int e = 1; e <= 5; ++e) kernelEntries[e] = kKernelEntries[e];
     for (int k = 1; k <= kKernels; ++k) {
-        const std::string file = "scene1_corn_bow" + std::to_string(random::rand() % 5 + 1) + ".png";
-        kernelSprites[k] = addProp(panBack, file, {217, 236}, 1, 0);
+        kernelSprites[k] = addProp(panBack, kernelPicture(k), {217, 236}, 1, 0);
         kernelSprites[k]->setVisible(false);
     }
     panFront = Sprite::create("scene2_pan_front.png");
     panFront->setPosition(centreOf(panFront));
-    panBack->addChild(panFront, 0);
+    panBack->addChild(panFront, panFrontZ());
     panLid = addProp(panFront, "scene2_pan_lid.png", {panFront->getContentSize().width / 2, 1500}, 1, 0);
     for (int i = 1; i <= 5; ++i) pourPath[i] = designPoint(kPourPath[i].x, kPourPath[i].y);
 
@@ -140,6 +142,15 @@ void PopcornMaker1::addSprites() {
     saltParticle->setVisible(false);
     addTool(saltShaker, designPoint(603, 344));
 
+    addKernelBowl();
+    addDropZone(designPoint(249, 679), minScale);
+}
+
+std::string PopcornMaker1::kernelPicture(int) {
+    return "scene1_corn_bow" + std::to_string(random::rand() % 5 + 1) + ".png";
+}
+
+void PopcornMaker1::addKernelBowl() {
     cornBowl = addProp(this, "scene1_bowl1_back.png", designPoint(1200, 436), 0.8f * minScale, 11);
     cornPile = addProp(cornBowl, "corn_pile.png", {188, 120}, 1.2f, 0);
     cornPile->setAnchorPoint({0.5f, 0.1f});
@@ -153,8 +164,6 @@ void PopcornMaker1::addSprites() {
     pourParticle->setRotation(60);
     pourBowl->addChild(pourParticle, -1);
     pourParticle->setVisible(false);
-
-    addDropZone(designPoint(249, 679), minScale);
 }
 
 void PopcornMaker1::conepanPosSet() {
@@ -175,17 +184,17 @@ void PopcornMaker1::enterStep(int step) {
                                                    call([this] { HandIndication(); })));
             runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(5); })});
             break;
-        case 3:
-            cornBowl->runAction(Sequence::create(MoveTo::create(0.7, designPoint(592, 436)),
-                                                 call([this] { HandIndication(); })));
-            runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(6); })});
-            break;
-        case 4:
-            HandIndication();
-            break;
         default:
+            if (step >= 3 && step <= lastKernelStep) enterKernelStep(step);
+            if (step == knobOffStep()) HandIndication();
             break;
     }
+}
+
+void PopcornMaker1::enterKernelStep(int) {
+    cornBowl->runAction(
+        Sequence::create(MoveTo::create(0.7, designPoint(592, 436)), call([this] { HandIndication(); })));
+    runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(6); })});
 }
 
 void PopcornMaker1::showHint(int step) {
@@ -199,13 +208,9 @@ void PopcornMaker1::showHint(int step) {
         case 2:
             offerTool(saltShaker, designPoint(603, 500));
             break;
-        case 3:
-            offerTool(cornBowl, designPoint(587, 607));
-            break;
-        case 4:
-            offerControl(stoveKnob);
-            break;
         default:
+            if (step >= 3 && step <= lastKernelStep) offerTool(cornBowl, designPoint(587, 607));
+            if (step == knobOffStep()) offerControl(stoveKnob);
             break;
     }
 }
@@ -237,7 +242,7 @@ void PopcornMaker1::onToolPicked(Sprite* tool) {
 }
 
 bool PopcornMaker1::dropHint(int step, Vec2& point) const {
-    if (step < 1 || step > 3) return false;
+    if (step < 1 || step > lastKernelStep) return false;
     point = designPoint(240, 692);
     return true;
 }
@@ -305,7 +310,7 @@ void PopcornMaker1::DelayTask(int n) {
             if (toolStep == 2) saltShaker->setTexture("scene3_salt1.png");
             break;
         case 6:
-            pour();
+            pourKernels();
             break;
         case 7:
             GeneratingRenderTexture(cornBowl);
@@ -345,7 +350,7 @@ void PopcornMaker1::panStarBurst() {
     DelayParticle(1, panBack, {size.width / 2 - 30, size.height / 2});
 }
 
-void PopcornMaker1::pour() {
+void PopcornMaker1::pourKernels() {
     const float t = kPourSeconds;
     pourParticle->setVisible(true);
     DelaySound(7);
@@ -354,21 +359,33 @@ void PopcornMaker1::pour() {
     pourParticle->runAction(
         Sequence::create(DelayTime::create(t), Hide::create(), call([this] { DelaySound(99); })));
     pourBowl->runAction(Sequence::create(DelayTime::create(t), Hide::create()));
-    panLid->runAction(Sequence::create(DelayTime::create(t), MoveTo::create(1.0, centreOf(panFront)),
-                                       DelayTime::create(2.0), call([this] { DelayTask(10); })));
+    lidGoesOn(t);
     cornBowl->runAction(
         Sequence::create({DelayTime::create(t), call([this] { DelayTask(9); }), RotateTo::create(0.3, 0),
                           call([this] { panStarBurst(); }), MoveTo::create(0.5, designPoint(592, 436)),
                           DelayTime::create(0.3), MoveTo::create(0.5, designPoint(1200, 436))}));
     float d = 0;
     for (int k = 1; k <= kKernels; ++k) {
-        const int e = random::rand() % 4 + 1;
-        const float turn = float(random::rand() % 200);
-        kernelSprites[k]->runAction(Sequence::create(
-            DelayTime::create(d), Show::create(), MoveTo::create(0.3, kernelEntries[e]),
-            Spawn::create(JumpTo::create(1.0, cornTargets[k], 10, 1), RotateTo::create(0.5, turn))));
+        kernelFalls(k, d);
         d += 0.1f;
     }
+}
+
+void PopcornMaker1::kernelFalls(int k, float delay) {
+    const int e = random::rand() % 4 + 1;
+    const float turn = float(random::rand() % 200);
+    kernelSprites[k]->runAction(Sequence::create(
+        DelayTime::create(delay), Show::create(), MoveTo::create(0.3, kernelEntries[e]),
+        Spawn::create(JumpTo::create(1.0, cornTargets[k], 10, 1), RotateTo::create(0.5, turn))));
+}
+
+void PopcornMaker1::lidGoesOn(float delay) {
+    panLid->runAction(Sequence::create(DelayTime::create(delay), MoveTo::create(1.0, centreOf(panFront)),
+                                       DelayTime::create(2.0), call([this] { DelayTask(10); })));
+}
+
+std::string PopcornMaker1::popPicture(int) {
+    return "normal_popcorn_" + std::to_string(random::rand() % 4 + 1) + ".png";
 }
 
 void PopcornMaker1::startPopping() {
@@ -385,9 +402,8 @@ void PopcornMaker1::startPopping() {
 void PopcornMaker1::pop() {
     if (popCount >= kKernels) return;
     popCount += 1;
-    const int i = random::rand() % 4 + 1;
     Sprite* piece = kernelSprites[popCount];
-    piece->setTexture("normal_popcorn_" + std::to_string(i) + ".png");
+    piece->setTexture(popPicture(popCount));
     piece->runAction(
         Sequence::create(DelayTime::create(0.1), JumpTo::create(0.3, cornTargets[popTarget], 25, 1)));
     if (popCount == kKernels)

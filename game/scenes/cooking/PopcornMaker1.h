@@ -3,6 +3,11 @@
 // knob on, pours oil, shakes salt and tips in a bowl of kernels; the lid goes on, fifty
 // kernels pop; the knob goes off, the lid flies away, the stove leaves and the pan comes to
 // the middle; Next leads to the box.
+//
+// The coloured pan derives from this scene and replaces the kernel step, the kernel
+// pictures and the pop (the hooks under "The kernel step").
+#include <string>
+
 #include "game/scenes/cooking/PlayScene.h"
 
 namespace engine {
@@ -40,8 +45,35 @@ class PopcornMaker1 : public PlayScene {
     engine::Vec2 cornTarget(int k) const { return cornTargets[k]; }
     engine::Vec2 kernelEntry(int e) const { return kernelEntries[e]; }
     int getPopCount() const { return popCount; }
+    // The step whose tap switches the stove off (the one after the last kernel step).
+    int knobOffStep() const { return lastKernelStep + 1; }
 
   protected:
+    // `lastKernelStep`: the last step that pours kernels (3 here; the coloured pan pours
+    // five colours in steps 3 to 7).
+    PopcornMaker1(const play::FrameForm& form, int lastKernelStep);
+
+    // --- The kernel step, replaced by the coloured pan ---
+    // Picture of kernel k (1 to 50), drawn when the scene is built.
+    virtual std::string kernelPicture(int k);
+    // Local z of panFront inside panBack.
+    virtual int panFrontZ() const { return 0; }
+    // Builds cornBowl (with what it holds, registered as a tool), pourBowl and pourParticle.
+    virtual void addKernelBowl();
+    // The entry of a kernel step (3 .. lastKernelStep).
+    virtual void enterKernelStep(int step);
+    // The pour (DelayTask(6)).
+    virtual void pourKernels();
+    // Picture of the p-th popped piece; the coloured pan also records it for the box.
+    virtual std::string popPicture(int p);
+
+    // The star burst with a praise voice on panBack.
+    void panStarBurst();
+    // Kernel k falls in after `delay`: an entry point, then a jump to its place with a spin.
+    void kernelFalls(int k, float delay);
+    // The lid slides onto the pan after `delay`; the popping starts 2 s after it is on.
+    void lidGoesOn(float delay);
+
     void addSprites() override;
     void enterStep(int step) override;
     void showHint(int step) override;
@@ -52,12 +84,11 @@ class PopcornMaker1 : public PlayScene {
     void onToolReturned(engine::Sprite* tool) override;
     void goNext() override;
 
-  private:
-    void pour();
     void startPopping();
     void pop();
-    void panStarBurst();
     void oilStrokes(uint8_t oilOpacity, int then);
+
+    const int lastKernelStep;
 
     engine::Sprite* stove = nullptr;
     engine::Sprite* stoveFlame = nullptr;

@@ -1,3 +1,5 @@
+// Sprites are declared with the scene graph (engine/core/Sprite.h); their pictures come from
+// the render layer's textures, so their code lives here.
 #include "engine/core/Sprite.h"
 
 #include "engine/core/Log.h"
