@@ -55,6 +55,7 @@ struct SceneCase {
 // waiting for its oil, the coloured pan waiting for its knob, the box scene with its shovel
 // landed (the popper bowl's 51 pieces, the round box's 51 hidden) and the decoration scene's
 // coloured box with its panel.
+// clang-format off
 const std::vector<SceneCase> kScenes = {
     {"Splash", {}, 6.0},
     {"LevelSelect", {}, 2.0},
@@ -65,6 +66,7 @@ const std::vector<SceneCase> kScenes = {
     {"PopconAddTheBox", {{"WhichPopcorn", "2"}, {"MachineNo", "3"}}, 2.5},
     {"Popcorn_Decoration", {{"WhichPopcorn", "2"}}, 1.5},
 };
+// clang-format on
 
 const int kSizes[][2] = {{1080, 1920}, {768, 1024}};
 
