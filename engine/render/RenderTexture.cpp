@@ -7,7 +7,6 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Trace.h"
 #include "engine/render/AssetPaths.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Renderer.h"
@@ -137,15 +136,11 @@ bool RenderTexture::saveToFile(const std::string& name, Image::Format format) {
     if (name.empty()) return false;
     std::string path = name.front() == '/' ? name : getWritablePath() + name;
     Image* image = newImage();
-    bool ok = image && image->saveToFile(path, format);
-    if (!image) ENGINE_WARN("RenderTexture: nothing to save to \"%s\"", path.c_str());
-    trace::Event("file.write")
-        .str("name", name)
-        .str("from", "renderTexture")
-        .integer("width", width_)
-        .integer("height", height_)
-        .flag("ok", ok);
-    return ok;
+    if (!image) {
+        ENGINE_WARN("RenderTexture: nothing to save to \"%s\"", path.c_str());
+        return false;
+    }
+    return image->saveToFile(path, format);
 }
 
 void RenderTexture::draw(Renderer& renderer, const AffineTransform& transform) {

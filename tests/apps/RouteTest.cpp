@@ -159,7 +159,7 @@ TEST_P(Route, PlaysFromTheTitleToTheFinalScreenTwice) {
         // The photograph: written once in the decoration scene, before the first bite.
         int writes = 0, writeAt = -1;
         for (int i = decoration; i < last; ++i)
-            if (t.events[i].ev == "file.write" && t.events[i].str("name") == "RenderedImage.jpg") {
+            if (t.events[i].ev == "picture.save" && t.events[i].str("name") == "RenderedImage.jpg") {
                 ++writes;
                 writeAt = i;
                 EXPECT_TRUE(t.events[i]["ok"].GetBool());
