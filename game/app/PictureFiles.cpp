@@ -16,7 +16,11 @@ engine::Texture* decodePicture(const void* data, std::size_t size, int maxSide) 
         ENGINE_LOG("picture is not a PNG or JPEG with a readable size: ignored");
         return nullptr;
     }
-    if (width <= 0 || height <= 0 || width > maxSide || height > maxSide) {
+    if (width <= 0 || height <= 0) {
+        ENGINE_LOG("picture of %dx%d has no pixels: ignored", width, height);
+        return nullptr;
+    }
+    if (width > maxSide || height > maxSide) {
         ENGINE_LOG("picture of %dx%d is larger than %d pixels a side: refused", width, height, maxSide);
         return nullptr;
     }

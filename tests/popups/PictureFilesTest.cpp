@@ -2,11 +2,11 @@
 // has given a size within the caps.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "game/app/PictureFiles.h"
 
 namespace {
@@ -38,21 +38,27 @@ TEST(PictureFiles, OtherFormatsAndOversizedHeadersAreRefusedBeforeDecoding) {
     const struct {
         const char* what;
         std::vector<std::uint8_t> data;
+        const char* refusal = "not a PNG or JPEG";
     } cases[] = {
         {"SVG", bytes("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20000\" height=\"20000\">"
                       "<rect width=\"20000\" height=\"20000\" fill=\"red\"/></svg>")},
         {"PNM", bytes("P6\n20000 20000\n255\n" + std::string(64, '\0'))},
         {"BMP", bmp},
         {"GIF", bytes(std::string("GIF89a\x20\x4e\x20\x4e\x80\0\0", 13) + std::string(64, '\0'))},
-        {"PNG over the side cap", pngHeader(20000, 20000)},
-        {"PNG of no pixels", pngHeader(0, 10)},
+        {"PNG over the side cap", pngHeader(20000, 20000), "larger than 2048 pixels"},
+        {"PNG of no pixels", pngHeader(0, 10), "no pixels"},
         {"PNG header cut short", cutShort},
         {"nothing", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto start = std::chrono::steady_clock::now();
+        // Refused on the header's word: the decoder is never reached.
+        std::vector<std::string> lines;
+        auto old = engine::setLogSink(
+            [&](engine::LogLevel, std::string_view, std::string_view text) { lines.emplace_back(text); });
         EXPECT_EQ(pictures::decodePicture(c.data.data(), c.data.size()), nullptr);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        engine::setLogSink(old);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(lines[0].find(c.refusal) != std::string::npos) << lines[0];
     }
 }
