@@ -1,6 +1,7 @@
 #include "apps/common/Session.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -249,6 +250,13 @@ bool Session::start(std::string& error) {
     engine::trace::setClock(clock_);
 
     if (!options_.dataDir.empty()) engine::setWritableDirectory(options_.dataDir);
+    // Settings and saved pictures go there: a directory that cannot be written fails the run.
+    const std::string& writable = engine::FileUtils::getInstance().getWritablePath();
+    if (!std::filesystem::is_directory(writable) || ::access(writable.c_str(), W_OK) != 0) {
+        error =
+            "cannot write to the data directory " + (options_.dataDir.empty() ? writable : options_.dataDir);
+        return false;
+    }
     std::string assets = options_.assetsDir.empty() ? defaultAssetsDir() : options_.assetsDir;
     engine::setAssetsDirectory(assets);
     engine::FileUtils& files = engine::FileUtils::getInstance();

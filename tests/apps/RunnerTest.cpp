@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -239,6 +240,45 @@ TEST_F(Runner, BadCommandLinesAndScriptsAreRefusedWithTheirReason) {
         runRunner({"--data", data(), "--seconds", "0.5", "--shot", "0.2", "/proc/no.png"}, dir.path());
     EXPECT_EQ(badShot.status, 1);
     EXPECT_NE(badShot.err.find("cannot write the screenshot /proc/no.png"), std::string::npos) << badShot.err;
+
+    // Outputs the run could not write, with the reason: an unusable data directory, a
+    // screenshot or dump time the run never reached, a trace that cannot be written, an
+    // output path where something other than a regular file is.
+    ASSERT_EQ(::mkfifo(file("fifo").c_str(), 0600), 0);
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } failures[] = {
+        {{"--data", "/proc/popcorn-data", "--seconds", "0.2"},
+         "cannot write to the data directory /proc/popcorn-data"},
+        {{"--data", data(), "--seconds", "0.2", "--shot", "30", file("late.png")}, "not taken"},
+        {{"--data", data(), "--seconds", "0.2", "--dump-scene", "30", file("late.json")}, "not taken"},
+        {{"--data", data(), "--seconds", "0.2", "--trace", "/dev/full"},
+         "cannot write the trace file /dev/full"},
+        {{"--data", data(), "--seconds", "0.2", "--shot", "0.1", file("fifo")},
+         "cannot write the screenshot"},
+        {{"--data", data(), "--seconds", "0.2", "--dump-scene", "0.1", file("fifo")},
+         "cannot write the scene dump"},
+    };
+    for (const auto& c : failures) {
+        auto r = runRunner(c.args, dir.path());
+        EXPECT_EQ(r.status, 1) << c.args[2] << " " << c.args.back();
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(file("fifo")));
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } refused[] = {
+        {{"--script", dir.path()}, "not a regular file"},
+        {{"--seconds", "1e308"}, "--seconds takes seconds"},
+        {{"--shot", "1e308", file("x.png")}, "--shot takes T FILE"},
+    };
+    for (const auto& c : refused) {
+        auto r = runRunner(c.args, dir.path());
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
 
     auto help = runRunner({"--help"}, dir.path());
     EXPECT_EQ(help.status, 0);
