@@ -51,14 +51,11 @@ struct SceneCase {
     double settleSeconds;
 };
 
-// The screens measured: the title, level, maker-choice and final screens, and the popper
-// bowl waiting for its oil.
+// The screens measured: the title, level, maker-choice and final screens, the popper bowl
+// waiting for its oil and the coloured pan waiting for its knob.
 const std::vector<SceneCase> kScenes = {
-    {"Splash", {}, 6.0},
-    {"LevelSelect", {}, 2.0},
-    {"PopcornMaker_Selection", {}, 2.0},
-    {"LastScreen", {}, 3.0},
-    {"PopcornMaker3", {}, 2.0},
+    {"Splash", {}, 6.0},     {"LevelSelect", {}, 2.0},   {"PopcornMaker_Selection", {}, 2.0},
+    {"LastScreen", {}, 3.0}, {"PopcornMaker3", {}, 2.0}, {"Color_PopcornMaker1", {}, 2.5},
 };
 
 const int kSizes[][2] = {{1080, 1920}, {768, 1024}};
