@@ -60,14 +60,15 @@ struct SceneCase {
 void panToKernelPour(const std::function<void()>& frame);
 
 // The screens measured: the title, level, maker-choice and final screens, the popper bowl
-// waiting for its oil, and the pan while its kernels pour under the mask overlay.
+// waiting for its oil, the coloured pan waiting for its knob, and the pan while its kernels
+// pour under the mask overlay.
 const std::vector<SceneCase> kScenes = {
     {"Splash", {}, 6.0},
     {"LevelSelect", {}, 2.0},
     {"PopcornMaker_Selection", {}, 2.0},
     {"LastScreen", {}, 3.0},
     {"PopcornMaker3", {}, 2.0},
-    // The pan while the kernels pour, the mask overlay on.
+    {"Color_PopcornMaker1", {}, 2.5},
     {"PopcornMaker1", {}, 1.0, &panToKernelPour},
 };
 
