@@ -389,3 +389,23 @@ TEST_F(Popcorn_DecorationTest, TheBackKeyOpensTheExitDialogOnlyWhileInputIsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Popcorn_DecorationTest, ATallPhoneDecoratesAndEatsWithTheLayoutScaled) {
+    setSurface(1080, 1920);
+    boxFilled(2);
+    ASSERT_NE(open(), nullptr);
+    // P(384, 460) with yOffset (1.875 - 1.40625) x 339.
+    EXPECT_NEAR(deco->getBoxBack()->getPositionY(), 158.90625f + 460 * 1.40625f, 0.01);
+    startEating();
+    EXPECT_EQ(deco->getPhase(), Popcorn_Decoration::Eating);
+    for (int piece = 1; piece <= 8; ++piece) bite(piece * 6);
+    EXPECT_TRUE(deco->isCameraShown());
+    seconds(1.5);
+    tapNode(next());
+    seconds(2.5);
+    EXPECT_NE(current<LastScreen>(), nullptr);
+}
+
+}  // namespace
