@@ -409,3 +409,25 @@ TEST_F(Popcorn_DecorationTest, ATallPhoneDecoratesAndEatsWithTheLayoutScaled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Popcorn_DecorationTest, HomeDuringTheEatingHintLeavesNoVoiceOrScriptBehind) {
+    boxFilled(1);
+    ASSERT_NE(open(), nullptr);
+    for (int tab : {Stickers, Fruit, Candy, Designs}) decorate(tab);
+    seconds(1.2);
+    tapNode(next());
+    seconds(0.1);
+    // Input is off while the hint comes in; Home is what a pop-up or the host could still
+    // lead to, so the scene's own Home is pressed directly.
+    deco->onHome(nullptr);
+    const int stops = int(events("effect.stopAll").size());
+    seconds(5.0);
+    EXPECT_EQ(played("tap to eat.mp3"), 0);
+    EXPECT_EQ(int(events("effect.stopAll").size()), stops);
+    EXPECT_EQ(runningScreen(), "LevelSelect");
+    EXPECT_EQ(Popcorn_Decorationad1, nullptr);
+}
+
+}  // namespace
