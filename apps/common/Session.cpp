@@ -200,7 +200,17 @@ std::string sharedOptionsHelp(bool headless) {
     text += "\n";
     text +=
         "  --set NAME=VALUE       set an int or bool global after the launch sequence, before\n"
-        "                         --start (repeatable); ints in decimal, bools true/false\n";
+        "                         --start (repeatable); ints in decimal, bools true/false.\n"
+        "                         NAME is one of:\n";
+    std::string row = "                        ";
+    for (const std::string& n : settableGlobalNames()) {
+        if (row.size() + 1 + n.size() > 88) {
+            text += row + "\n";
+            row = "                        ";
+        }
+        row += " " + n;
+    }
+    text += row + "\n";
     text +=
         "  --trace FILE           write the trace (JSON Lines): the engine's events plus\n"
         "                         \"scene\" {class} for every scene entered and \"global\"\n"

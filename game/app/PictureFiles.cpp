@@ -11,7 +11,7 @@
 
 namespace pictures {
 
-engine::Texture* decodePicture(const void* data, std::size_t size, int maxSide) {
+engine::Image* decodeImage(const void* data, std::size_t size, int maxSide) {
     int width = 0, height = 0;
     if (!data || !engine::Image::peekSize(static_cast<const std::uint8_t*>(data), size, width, height)) {
         ENGINE_LOG("picture is not a PNG or JPEG with a readable size: ignored");
@@ -35,7 +35,12 @@ engine::Texture* decodePicture(const void* data, std::size_t size, int maxSide) 
                    image->getHeight(), maxSide);
         return nullptr;
     }
-    return engine::Texture::createWithImage(image);
+    return image;
+}
+
+engine::Texture* decodePicture(const void* data, std::size_t size, int maxSide) {
+    engine::Image* image = decodeImage(data, size, maxSide);
+    return image ? engine::Texture::createWithImage(image) : nullptr;
 }
 
 engine::Texture* loadWritablePicture(const std::string& fileName, int maxSide) {

@@ -331,6 +331,21 @@ TEST_F(Runner, TitleThroughPlayToTheLevelScreenAndHomeAgain) {
     expectPicture(file("scenes/03-Splash.png"), 768, 1024);
 }
 
+// The player needs a window: a display it cannot reach fails the start with that reason
+// (SDL would otherwise fall back to its offscreen driver and run invisibly), and
+// --headless is the runner's, which the player's refusal names.
+TEST_F(Runner, ThePlayerWithoutAReachableDisplaySaysSoAndFails) {
+    auto r = apps_test::runProgram(
+        POPCORN_PLAYER, {"--frames", "5", "--host", "offline", "--data", data()}, dir.path(),
+        {"DISPLAY=:97", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no window could be opened"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no display could be reached (DISPLAY=:97)"), std::string::npos) << r.err;
+    auto headless = apps_test::runProgram(POPCORN_PLAYER, {"--headless"}, dir.path());
+    EXPECT_EQ(headless.status, 2);
+    EXPECT_NE(headless.err.find("popcorn-headless"), std::string::npos) << headless.err;
+}
+
 // The desktop player on the same code: SDL's offscreen video driver stands in for a
 // display, so its window, launch, frame loop and shut-down run here too.
 TEST_F(Runner, TheDesktopPlayerRunsItsFramesAndSavesTheSettingsAtExit) {
