@@ -29,7 +29,7 @@ bool openWindow(const Surface::Options& options, SDL_Window*& window, SDL_GLCont
         const char* display = SDL_getenv("DISPLAY");
         ENGINE_ERROR("Surface: no window: no display could be reached (DISPLAY=%s)", display ? display : "");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
+        return false;
     }
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
