@@ -229,18 +229,24 @@ TEST_F(OtherBowlTest, EachCoveredKernelRaisesTheOverlaysAndLowersThePlainKernels
                                                           : k >= 30 ? c.overlaysAbove29
                                                                     : c.overlay));
         }
-        // A finger that puts the tip over kernel 5 and its neighbours, away from kernel 29.
+        // A finger that puts the tip over one of kernels 0-28 and a neighbour, away from
+        // kernel 29 (the places carry random jitter, so the kernel is looked for).
         downAt(worldOf(scene->getSpatula()));
-        const engine::Vec2 finger = fingerForTipAt(scene->bowlKernelPoint(0, 5));
-        const engine::Rect tipThere = [&] {
+        const auto coveredFrom = [&](engine::Vec2 finger) {
             engine::Rect tip = scene->spatulaTip();
-            const engine::Vec2 at = worldOf(scene->getSpatula());
-            tip.origin = tip.origin + (finger - at);
-            return tip;
-        }();
+            tip.origin = tip.origin + (finger - worldOf(scene->getSpatula()));
+            std::vector<int> covered;
+            for (int k = 0; k < kKernels; ++k)
+                if (tip.containsPoint(scene->bowlKernelPoint(0, k))) covered.push_back(k);
+            return covered;
+        };
+        engine::Vec2 finger;
         std::vector<int> covered;
-        for (int k = 0; k < kKernels; ++k)
-            if (tipThere.containsPoint(scene->bowlKernelPoint(0, k))) covered.push_back(k);
+        for (int target = 0; target < 29; ++target) {
+            finger = fingerForTipAt(scene->bowlKernelPoint(0, target));
+            covered = coveredFrom(finger);
+            if (covered.size() >= 2 && std::count(covered.begin(), covered.end(), 29) == 0) break;
+        }
         ASSERT_GE(covered.size(), 2u);
         ASSERT_EQ(std::count(covered.begin(), covered.end(), 29), 0);
         const int n = int(covered.size());
