@@ -521,6 +521,7 @@ void RoutePlayer::beforeFrame(const std::string& sceneClass, bool inTransition) 
     auto due = std::stable_partition(pending_.begin(), pending_.end(),
                                      [&](const Pending& e) { return e.frame > frame_; });
     for (auto it = due; it != pending_.end(); ++it) {
+        ++inputEvents_;
         Vec2 ui = director.convertToUI(it->point);
         switch (it->kind) {
             case Pending::Kind::Down:

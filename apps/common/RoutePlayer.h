@@ -75,6 +75,8 @@ class RoutePlayer {
     // The games asked for are over (each ended on the level screen after Home).
     bool done() const { return gamesDone_ >= games_; }
     int gamesDone() const { return gamesDone_; }
+    // Input events queued so far (each touch down, move and up, each back key).
+    int64_t inputEvents() const { return inputEvents_; }
     const Route& route() const { return route_; }
     // The route of the games from the next level screen on.
     void setRoute(Route route);
@@ -98,6 +100,7 @@ class RoutePlayer {
     std::vector<Pending> pending_;
     int64_t frame_ = 0;
     int64_t busyUntil_ = 0;
+    int64_t inputEvents_ = 0;
 };
 
 }  // namespace apps

@@ -40,7 +40,7 @@ void Soak::beforeFrame(const std::string& sceneClass, bool inTransition) {
     if (frame_ - lastAccepting_ > int64_t(kStuckSeconds * kFps)) {
         char text[160];
         std::snprintf(text, sizeof text, "%s has taken no input for %.0f s (after %lld events, seed %llu)",
-                      sceneClass.c_str(), kStuckSeconds, static_cast<long long>(sent_),
+                      sceneClass.c_str(), kStuckSeconds, static_cast<long long>(eventsSent()),
                       static_cast<unsigned long long>(seed_));
         failure_ = text;
         return;
@@ -73,10 +73,12 @@ void Soak::randomEvent() {
         const char* name = kCallbacks[rng_() % (sizeof kCallbacks / sizeof *kCallbacks)];
         engine::trace::Event("soak.host").str("callback", name);
         game::callNativeCallback(name);
+        ++otherEvents_;
     } else {
         engine::trace::Event("background");
         engine::Application::getInstance()->applicationDidEnterBackground();
         backgroundUntil_ = frame_ + int64_t(uniform(0.1, 3.0) * kFps);
+        otherEvents_ += 2;
     }
 }
 

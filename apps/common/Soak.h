@@ -24,11 +24,14 @@ class Soak {
 
     // Queues this frame's input (see RoutePlayer::beforeFrame).
     void beforeFrame(const std::string& sceneClass, bool inTransition);
-    // The events asked for have been sent.
-    bool done() const { return sent_ >= events_; }
+    // The events asked for have been sent: input events (each touch down, move and up, each
+    // back key), host callbacks and trips to the background.
+    bool done() const { return eventsSent() >= events_; }
     // Why the soak failed ("" while it has not).
     const std::string& failure() const { return failure_; }
-    int64_t eventsSent() const { return sent_; }
+    int64_t eventsSent() const { return player_.inputEvents() + otherEvents_; }
+    // Gestures started (the route player's and the random ones).
+    int64_t gestures() const { return sent_; }
     int gamesPlayed() const { return player_.gamesDone(); }
     uint64_t seed() const { return seed_; }
 
@@ -39,6 +42,7 @@ class Soak {
     uint64_t seed_;
     int64_t events_;
     int64_t sent_ = 0;
+    int64_t otherEvents_ = 0;
     std::mt19937_64 rng_;
     RoutePlayer player_;
     int64_t frame_ = 0;

@@ -109,7 +109,8 @@ void printHelp() {
         "                         background among the route player's gestures; fails when\n"
         "                         a scene takes no input for 120 s; a quit relaunches the\n"
         "                         game; SEED 'random' picks one (printed)\n"
-        "  --events N             with --soak: how many gestures (default 10000)\n"
+        "  --events N             with --soak: how many input events (each touch down, move\n"
+        "                         and up, key, host callback; default 10000)\n"
         "  --help                 this text\n"
         "\n"
         "Besides the engine's events the trace holds \"script\" {line,action} when a script\n"
@@ -307,11 +308,12 @@ class Runner {
             if (d.frame > frame_) warnUntaken("scene dump", d);
         if (failures_ > 0) status = 1;
         if (soak_) {
-            std::printf("%s: soak seed %llu: %lld gestures, %d games\n", kProgram,
+            std::printf("%s: soak seed %llu: %lld events, %lld gestures, %d games\n", kProgram,
                         static_cast<unsigned long long>(soak_->seed()),
-                        static_cast<long long>(soak_->eventsSent()), soak_->gamesPlayed());
+                        static_cast<long long>(soak_->eventsSent()),
+                        static_cast<long long>(soak_->gestures()), soak_->gamesPlayed());
             if (!soak_->done() && status == 0) {
-                std::fprintf(stderr, "%s: soak stopped after %lld of %lld gestures\n", kProgram,
+                std::fprintf(stderr, "%s: soak stopped after %lld of %lld events\n", kProgram,
                              static_cast<long long>(soak_->eventsSent()), static_cast<long long>(o_.events));
                 status = 1;
             }
