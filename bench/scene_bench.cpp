@@ -59,6 +59,8 @@ const std::vector<SceneCase> kScenes = {
     {"PopcornMaker_Selection", {}, 2.0},
     {"LastScreen", {}, 3.0},
     {"PopcornMaker3", {}, 2.0},
+    {"PopcornMaker2", {}, 2.0},
+    {"Color_PopcornMaker2", {}, 2.0},
 };
 
 const int kSizes[][2] = {{1080, 1920}, {768, 1024}};

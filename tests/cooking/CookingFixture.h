@@ -88,6 +88,12 @@ class PlaySceneTest : public testing_support::GameTest {
         return countWith("effect.play", "\"file\":\"" + file + "\",\"loop\":true");
     }
     int stops() const { return int(events("effect.stopAll").size()); }
+    // Next has led to the box step: the box scene runs, or its switch was marked while that
+    // scene is not built.
+    bool wentToTheBox() const {
+        return runningScreen() == "PopconAddTheBox" ||
+               countWith("switch.notBuilt", "\"operation\":\"onPopconAddTheBox\"") > 0;
+    }
 
     double origin = 0;
 };
