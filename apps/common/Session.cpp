@@ -40,6 +40,7 @@ const StartScreen kStartScreens[] = {
     {"Splash", &ScreenManager::onSplash},
     {"LevelSelect", &ScreenManager::onLevelSelect},
     {"PopcornMaker_Selection", &ScreenManager::onPopcornMaker_Selection},
+    {"PopcornMaker1", &ScreenManager::onPopcornMaker1},
     {"PopcornMaker2", &ScreenManager::onPopcornMaker2},
     {"PopcornMaker3", &ScreenManager::onPopcornMaker3},
     {"Color_PopcornMaker2", &ScreenManager::onColor_PopcornMaker2},

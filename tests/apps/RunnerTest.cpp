@@ -564,3 +564,43 @@ TEST_F(Runner, TheMakerChoiceOpensThePopperBowlWhichPlaysToItsNext) {
                           t.find("switch.notBuilt", "onPopconAddTheBox") >= 0;
     EXPECT_TRUE(toTheBox);
 }
+
+// The pan scene's script (apps/runner/pan.script) plays it from the maker choice to Next:
+// the four steps' sounds in order, the finish, and the switch to the box scene (or, while
+// that is not built, its mark).
+TEST_F(Runner, ThePanScriptPlaysTheScenePickedAtTheMakerChoiceToItsNext) {
+    auto r = run({"--start", "PopcornMaker_Selection", "--set", "WhichPopcorn=1", "--set", "LevelNumber=2",
+                  "--script", std::string(POPCORN_SOURCE_DIR) + "/apps/runner/pan.script", "--seconds", "48",
+                  "--dump-scene", "45.9", file("finish.json")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Trace t = trace();
+    const std::vector<std::string> scenes = t.scenes();
+    ASSERT_GE(scenes.size(), 3u);
+    EXPECT_EQ(scenes[2], "PopcornMaker1");
+    int at = t.find("scene", "\"class\":\"PopcornMaker1\"");
+    for (const char* sound :
+         {"add oil.mp3", "pour_milk.mp3", "add salt.mp3", "add_powder.mp3", "add corn kernels.mp3",
+          "Spill corn kernal.mp3", "Popcorn_Poppig.mp3", "particle.mp3"}) {
+        at = t.find("effect.play", std::string("\"file\":\"") + sound + "\"", at);
+        ASSERT_GE(at, 0) << sound;
+    }
+    const bool boxBuilt = scenes.size() > 3;
+    if (boxBuilt)
+        EXPECT_EQ(scenes[3], "PopconAddTheBox");
+    else
+        EXPECT_GE(t.find("switch.notBuilt", "\"operation\":\"onPopconAddTheBox\"", at), 0);
+
+    // Next is up at the finish, over the pan in the middle.
+    rapidjson::Document dump = readJson(file("finish.json"));
+    const rapidjson::Value* layer = screenLayer(dump);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_STREQ((*layer)["class"].GetString(), "PopcornMaker1");
+    bool nextShown = false;
+    for (const auto& child : (*layer)["children"].GetArray())
+        if (std::string(child["class"].GetString()) == "Menu")
+            for (const auto& item : child["children"].GetArray())
+                if (item["visible"].GetBool() && std::abs(item["x"].GetDouble() - 710) < 1 &&
+                    std::abs(item["y"].GetDouble() - 830) < 1)
+                    nextShown = true;
+    EXPECT_TRUE(nextShown);
+}
