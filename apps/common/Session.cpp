@@ -48,6 +48,8 @@ const StartScreen kStartScreens[] = {
     {"PopconPutTheOtherBowl", &ScreenManager::onPopconPutTheOtherBowl},
     {"Color_PopcornMaker1", &ScreenManager::onColor_PopcornMaker1},
     {"LastScreen", &ScreenManager::onLastScreen},
+    {"PopconAddTheBox", &ScreenManager::onPopconAddTheBox},
+    {"Popcorn_Decoration", &ScreenManager::onPopcorn_Decoration},
 };
 
 constexpr std::chrono::milliseconds kFirstProbeWait{2500};

@@ -18,8 +18,8 @@ class ScreenManager {
     static void onPopcornMaker3();
     static void onColor_PopcornMaker1();
     static void onColor_PopcornMaker2();
-    // The box scene is not built yet: logs and marks the switch ("switch.notBuilt").
     static void onPopconAddTheBox();
+    static void onPopcorn_Decoration();
     static void onPopconePutBowl();
     static void onPopconPutTheOtherBowl();
     // Purges unused textures, then runs `scene` at once (or as the first scene).

@@ -456,15 +456,14 @@ class MachineRoute : public Runner {
         EXPECT_EQ(r.status, 0) << r.err;
         return trace();
     }
-    // The steps' voices and loops came in this order, then the switch Next asks for.
+    // The steps' voices and loops came in this order, then Next opened the box scene.
     static void expectStepsThenTheBox(const Trace& t, const std::vector<std::string>& sounds) {
         int at = 0;
         for (const std::string& file : sounds) {
             at = t.find("effect.play", "\"file\":\"" + file + "\"", at);
             ASSERT_GE(at, 0) << file;
         }
-        const bool boxBuilt = t.find("scene", "\"class\":\"PopconAddTheBox\"", at) >= 0;
-        EXPECT_TRUE(boxBuilt || t.find("switch.notBuilt", "\"operation\":\"onPopconAddTheBox\"", at) >= 0);
+        EXPECT_GE(t.find("scene", "\"class\":\"PopconAddTheBox\"", at), 0);
     }
     // Visible sprites in the dump whose picture starts with `prefix` (or ends with `suffix`).
     int visiblePictures(const std::string& prefix, const std::string& suffix = "") {
@@ -487,7 +486,8 @@ class MachineRoute : public Runner {
 TEST_F(MachineRoute, ThePlainRouteLeadsThroughThePopcornMachineToItsNext) {
     double dumpAt = 0;
     Trace t = play(1, dumpAt);
-    EXPECT_EQ(t.scenes(), (std::vector<std::string>{"Splash", "PopcornMaker_Selection", "PopcornMaker2"}));
+    EXPECT_EQ(t.scenes(), (std::vector<std::string>{"Splash", "PopcornMaker_Selection", "PopcornMaker2",
+                                                    "PopconAddTheBox"}));
     auto machine = t.global("MachineNo");
     ASSERT_FALSE(machine.empty());
     EXPECT_EQ(machine.back()["value"].GetInt(), 2);
@@ -501,8 +501,8 @@ TEST_F(MachineRoute, ThePlainRouteLeadsThroughThePopcornMachineToItsNext) {
 TEST_F(MachineRoute, TheColouredRouteLeadsThroughTheColouredMachineToItsNext) {
     double dumpAt = 0;
     Trace t = play(2, dumpAt);
-    EXPECT_EQ(t.scenes(),
-              (std::vector<std::string>{"Splash", "PopcornMaker_Selection", "Color_PopcornMaker2"}));
+    EXPECT_EQ(t.scenes(), (std::vector<std::string>{"Splash", "PopcornMaker_Selection", "Color_PopcornMaker2",
+                                                    "PopconAddTheBox"}));
     std::vector<std::string> sounds{"add oil.mp3", "add salt.mp3", "add corn kernels.mp3"};
     for (int c = 1; c <= 5; ++c) sounds.push_back("Spill corn kernal.mp3");
     sounds.push_back("Popcorn_Poppig.mp3");

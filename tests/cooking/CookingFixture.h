@@ -64,7 +64,10 @@ class PlaySceneTest : public testing_support::GameTest {
     // Down on the centre of `node`, `steps` moves (one a frame) to `to`, and, when `release`,
     // up there.
     void drag(const engine::Node* node, engine::Vec2 to, int steps = 10, bool release = true) {
-        const engine::Vec2 from = centreOf(node);
+        drag(centreOf(node), to, steps, release);
+    }
+    // The same from the surface point `from`.
+    void drag(engine::Vec2 from, engine::Vec2 to, int steps = 10, bool release = true) {
         touchDown(from.x, from.y);
         frames(1);
         for (int i = 1; i <= steps; ++i) {
@@ -91,12 +94,6 @@ class PlaySceneTest : public testing_support::GameTest {
         return countWith("effect.play", "\"file\":\"" + file + "\",\"loop\":true");
     }
     int stops() const { return int(events("effect.stopAll").size()); }
-    // Next has led to the box step: the box scene runs, or its switch was marked while that
-    // scene is not built.
-    bool wentToTheBox() const {
-        return runningScreen() == "PopconAddTheBox" ||
-               countWith("switch.notBuilt", "\"operation\":\"onPopconAddTheBox\"") > 0;
-    }
 
     // Draws every frame from now on a real headless GL surface of the scene's size (made
     // once, kept to the end of the run); false when no GL context can be had.
