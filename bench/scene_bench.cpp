@@ -51,17 +51,21 @@ struct SceneCase {
     double settleSeconds;
 };
 
-// The screens measured: the title, level, maker-choice and final screens, and the popper
-// bowl waiting for its oil.
+// The screens measured: the title, level, maker-choice and final screens, the popper bowl
+// waiting for its oil, the coloured pan waiting for its knob and the two machines waiting
+// for their shutter.
+// clang-format off
 const std::vector<SceneCase> kScenes = {
     {"Splash", {}, 6.0},
     {"LevelSelect", {}, 2.0},
     {"PopcornMaker_Selection", {}, 2.0},
     {"LastScreen", {}, 3.0},
     {"PopcornMaker3", {}, 2.0},
+    {"Color_PopcornMaker1", {}, 2.5},
     {"PopcornMaker2", {}, 2.0},
     {"Color_PopcornMaker2", {}, 2.0},
 };
+// clang-format on
 
 const int kSizes[][2] = {{1080, 1920}, {768, 1024}};
 
