@@ -53,9 +53,10 @@ struct SceneCase {
 };
 
 // The screens measured: the title, level, maker-choice and final screens, the popper bowl
-// waiting for its oil, the coloured pan waiting for its knob, the box scene with its shovel
-// landed (the popper bowl's 51 pieces, the round box's 51 hidden) and the decoration scene's
-// coloured box with its panel.
+// waiting for its oil, the coloured pan waiting for its knob, the two kernel bowls with all
+// they hold on the table (three full cobs; the big bowl and five small bowls), the box scene
+// with its shovel landed (the popper bowl's 51 pieces, the round box's 51 hidden) and the
+// decoration scene's coloured box with its panel.
 // clang-format off
 const std::vector<SceneCase> kScenes = {
     {"Splash", {}, 6.0},
@@ -64,6 +65,8 @@ const std::vector<SceneCase> kScenes = {
     {"LastScreen", {}, 3.0},
     {"PopcornMaker3", {}, 2.0},
     {"Color_PopcornMaker1", {}, 2.5},
+    {"PopconePutBowl", {}, 2.0},
+    {"PopconPutTheOtherBowl", {{"WhichPopcorn", "2"}}, 2.0},
     {"PopconAddTheBox", {{"WhichPopcorn", "2"}, {"MachineNo", "3"}}, 2.5},
     {"Popcorn_Decoration", {{"WhichPopcorn", "2"}}, 1.5},
 };
