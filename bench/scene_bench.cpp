@@ -51,14 +51,15 @@ struct SceneCase {
     double settleSeconds;
 };
 
-// The screens measured: the title, level, maker-choice and final screens, and the popper
-// bowl waiting for its oil.
+// The screens measured: the title, level, maker-choice and final screens, and the plain
+// and coloured popper bowls waiting for their oil.
 const std::vector<SceneCase> kScenes = {
     {"Splash", {}, 6.0},
     {"LevelSelect", {}, 2.0},
     {"PopcornMaker_Selection", {}, 2.0},
     {"LastScreen", {}, 3.0},
     {"PopcornMaker3", {}, 2.0},
+    {"Color_PopcornMaker3", {}, 2.0},
 };
 
 const int kSizes[][2] = {{1080, 1920}, {768, 1024}};

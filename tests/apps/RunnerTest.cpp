@@ -495,3 +495,35 @@ TEST_F(Runner, TheMakerChoiceOpensThePopperBowlWhichPlaysToItsNext) {
                           t.find("switch.notBuilt", "onPopconAddTheBox") >= 0;
     EXPECT_TRUE(toTheBox);
 }
+
+// The coloured route: the maker choice opens the coloured popper bowl, played by the script
+// through its five colours to Next; the box scene is left the fifty names in colour order.
+TEST_F(Runner, TheColouredRouteOpensTheColouredPopperBowlWhichPlaysToItsNext) {
+    std::string script =
+        "at 3.6 drag 350 280 50 280 0.3\n"
+        "at 4.3 drag 350 280 50 280 0.3\n"
+        "at 5.5 tap 176.8 280\n"
+        "at 8.7 drag 350 303 240 303 0.3\n"
+        "at 18.5 drag 332.5 313 235 300 0.3\n"
+        "# the five colours, each 5.3 s after the one before\n";
+    for (double t : {25.3, 30.6, 35.9, 41.2, 46.5})
+        script += "at " + std::to_string(t) + " drag 302.5 326 270 326 0.3\n";
+    script += "at 51.6 tap 200 132.5\nat 59.6 tap 200 132.5\nat 62.1 tap 355 415\n";
+    writeText(file("colour.txt"), script);
+    auto r = run({"--size", "384x512", "--start", "PopcornMaker_Selection", "--set", "WhichPopcorn=2",
+                  "--script", file("colour.txt"), "--seconds", "63.5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Trace t = trace();
+    std::vector<std::string> scenes = t.scenes();
+    ASSERT_GE(scenes.size(), 3u);
+    EXPECT_EQ(scenes[2], "Color_PopcornMaker3");
+    auto names = t.global("GenerateSprite");
+    ASSERT_FALSE(names.empty());
+    const rapidjson::Value& list = names.back()["value"];
+    ASSERT_EQ(list.Size(), 50u);
+    EXPECT_EQ(std::string(list[0].GetString()).rfind("green_pop", 0), 0u);
+    EXPECT_EQ(std::string(list[49].GetString()).rfind("yellow_pop", 0), 0u);
+    const bool toTheBox = (scenes.size() == 4 && scenes[3] == "PopconAddTheBox") ||
+                          t.find("switch.notBuilt", "onPopconAddTheBox") >= 0;
+    EXPECT_TRUE(toTheBox);
+}
