@@ -2,9 +2,9 @@
 // five colours with the lid waiting and the switch dead between them, the popping recorded
 // for the box scene under the bowl's front, the second switch tap's two bursts with voices,
 // a bowl released short of the popper, and Home before the last pop.
-#include <set>
 #include <string>
 
+#include "PopHandover.h"
 #include "cooking/PopperFixture.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
@@ -98,24 +98,11 @@ TEST_F(ColourPopperTest, FiveColoursThenTheSwitchTheBoxSceneGetsFiftyPiecesInCol
     EXPECT_EQ(scene->getToolStep(), 9);
     EXPECT_EQ(scene->getPopCount(), 50);
 
-    // What the box scene reads: ten names of each colour in order, numbers 1 to 4, and each
-    // piece's z (1 to 49, under the bowl's front at 51) under its index.
-    ASSERT_EQ(GenerateSprite.size(), 50u);
-    std::set<char> numbers;
-    for (int p = 1; p <= colour::kPieces; ++p) {
-        const std::string& name = GenerateSprite[std::size_t(p - 1)];
-        EXPECT_EQ(name.rfind(std::string(colour::colourName(colour::colourOfPiece(p))) + "_pop", 0), 0u)
-            << name;
-        numbers.insert(name[name.size() - 5]);
-        EXPECT_EQ(scene->getKernel(p)->getFileName(), name);
+    // What the box scene reads, each piece on its target in reverse pop order.
+    colour_test::expectPopsHandedOver([this](int p) { return scene->getKernel(p); },
+                                      scene->getPopperFront()->getLocalZOrder());
+    for (int p = 1; p <= colour::kPieces; ++p)
         EXPECT_TRUE(near(scene->getKernel(p)->getPosition(), scene->getCornTarget(51 - p))) << p;
-        EXPECT_GE(Random_No1[p], 1);
-        EXPECT_LE(Random_No1[p], 49);
-        EXPECT_EQ(scene->getKernel(p)->getLocalZOrder(), Random_No1[p]);
-    }
-    EXPECT_EQ(numbers, (std::set<char>{'1', '2', '3', '4'}));
-    EXPECT_EQ(Random_No1[0], 0);
-    EXPECT_EQ(Random_No1[51], 0);
 
     // Off: a burst with a voice on the bowl 0.2 s later, then the finish's on Next.
     const int particles = played("particle.mp3"), voices = praise();

@@ -6,20 +6,12 @@ using namespace engine;
 
 namespace {
 
-play::FrameForm colourPopperForm() {
-    play::FrameForm form;
-    form.tapHintAt = {400, 265};
-    form.maskAt = {518, 722};
-    form.maskScale = 0.8f;
-    return form;
-}
-
 constexpr float kPourSeconds = 1.3f;
 constexpr int kPileResetCase = 11;
 
 }  // namespace
 
-Color_PopcornMaker3::Color_PopcornMaker3() : PopcornMaker3(colourPopperForm(), colour::kLastColourStep) {}
+Color_PopcornMaker3::Color_PopcornMaker3() : PopcornMaker3(popperForm(false), colour::kLastColourStep) {}
 
 std::string Color_PopcornMaker3::kernelPicture(int k) {
     return colour::randomKernelPicture(k);
