@@ -13,6 +13,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/ScrollView.h"
+#include "game/scenes/preparation/PopconPutTheOtherBowl.h"
+#include "game/scenes/preparation/PopconePutBowl.h"
 
 namespace apps {
 
@@ -239,10 +241,13 @@ bool ready(const Node* node) {
     return !look::isMoving(node);
 }
 
-// Taps the node showing `picture` when it is ready; true when a tap was started.
-bool tapPicture(RoutePlayer& p, RoutePlayer::Context& c, std::string_view picture, double thenWait = 1.0) {
+// Taps the node showing `picture` when it is ready (still, unless it may pulse); true when
+// a tap was started.
+bool tapPicture(RoutePlayer& p, RoutePlayer::Context& c, std::string_view picture, double thenWait = 1.0,
+                bool mayPulse = false) {
     Node* node = pick(c, picture);
-    if (!ready(node)) return false;
+    if (!node || !(mayPulse ? node->isVisibleOnScreen() : ready(node))) return false;
+    if (auto* item = dynamic_cast<const engine::MenuItem*>(node); item && !item->isEnabled()) return false;
     p.tap(look::worldCentre(node));
     p.wait(thenWait);
     return true;
@@ -251,7 +256,9 @@ bool tapPicture(RoutePlayer& p, RoutePlayer::Context& c, std::string_view pictur
 void playSplash(RoutePlayer& p, RoutePlayer::Context& c) {
     Node* play = pick(c, "play_1.png");
     // It pulses for as long as the screen shows; a tap counts once Play is active.
-    if (play && play->getScale() >= 0.5f * play->getParent()->getScale() && c.sceneFrames > kFps)
+    engine::Size size = engine::Director::instance().getVisibleSize();
+    float minScale = std::min(size.width / 768, size.height / 1024);
+    if (play && play->getScale() >= 0.5f * minScale && c.sceneFrames > kFps)
         p.tap(look::worldCentre(play));
     p.wait(1.0);
 }
@@ -295,7 +302,8 @@ void playLastScreen(RoutePlayer& p, RoutePlayer::Context& c) {
 // the one tool or control with the touchable tag is tapped (a control, shown by the tap
 // hint) or dragged onto the hidden drop area.
 void playCooking(RoutePlayer& p, RoutePlayer::Context& c) {
-    if (tapPicture(p, c, "BT_Level_Next.png", 2.0)) return;
+    // Next pulses for as long as it shows.
+    if (tapPicture(p, c, "BT_Level_Next.png", 2.0, true)) return;
     Node* target = look::findByTag(c.layer, kTouchable);
     if (!target || look::isMoving(target)) return p.wait(0.25);
     Node* tapHint = pick(c, "Indication_Hand_Anim_1.png");
@@ -312,12 +320,90 @@ void playCooking(RoutePlayer& p, RoutePlayer::Context& c) {
     p.wait(0.5);
 }
 
+Vec2 worldOf(const Node* node) {
+    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+Vec2 mid(const engine::Rect& r) { return {r.getMidX(), r.getMidY()}; }
+
+// Scraping: each cob in turn is carried onto the bowl and rubbed until it is bare.
+void playPutBowl(RoutePlayer& p, RoutePlayer::Context& c) {
+    if (tapPicture(p, c, "BT_Level_Next.png", 2.0, true)) return;
+    auto* scene = dynamic_cast<PopconePutBowl*>(c.layer);
+    int k = scene ? scene->getCurrentCob() : PopconePutBowl::kCobs;
+    if (k >= PopconePutBowl::kCobs || !scene->isInputOn() || scene->isTouchLocked()) return p.wait(0.25);
+    Node* cob = scene->cob(k);
+    if (!scene->isCobPlaced()) {
+        if (look::isMoving(cob)) return p.wait(0.25);
+        p.drag({worldOf(cob), mid(scene->getCobPlaceZone())}, 0.6);
+        return p.wait(0.3);
+    }
+    // One move on each kernel still on the cob, the finger just clear of the points after it.
+    std::vector<Vec2> path;
+    float s = scene->getMinScale();
+    for (int i = 0; i < PopconePutBowl::kPiecesPerCob; ++i)
+        if (scene->piece(k, i)->isVisible()) {
+            Vec2 at = scene->cobPoint(i);
+            path.push_back({at.x - 2.5f * s, at.y + 7.5f * s});
+        }
+    if (path.empty()) return p.wait(0.5);
+    path.insert(path.begin(), path.front());
+    p.drag(path, double(path.size()) / kFps);
+    p.wait(0.2);
+}
+
+// Colouring: for each small bowl, the big bowl poured over it, a bottle of an unused colour
+// carried over it, then the spatula stirred through its kernels.
+void playOtherBowl(RoutePlayer& p, RoutePlayer::Context& c) {
+    if (tapPicture(p, c, "BT_Level_Next.png", 2.0, true)) return;
+    auto* scene = dynamic_cast<PopconPutTheOtherBowl*>(c.layer);
+    if (!scene) return p.wait(0.5);
+    const int b = std::min(scene->getCurrentBowl(), PopconPutTheOtherBowl::kBowls - 1);
+    const int phase = scene->getBowlPhase();
+    if (!scene->isInputOn() || scene->isTouchLocked() || look::isMoving(scene->getBigBowl()) ||
+        look::isMoving(scene->smallBowl(b)))
+        return p.wait(0.25);
+    if (phase == 0) {
+        p.drag({worldOf(scene->getBigBowl()), mid(scene->getBigBowlPourZone())}, 0.6);
+        return p.wait(0.3);
+    }
+    if (phase == 1) {
+        if (look::isMoving(scene->getShelf())) return p.wait(0.25);
+        // A colour not used yet: its bottle is still opaque.
+        for (int i = 0; i < PopconPutTheOtherBowl::kBowls; ++i) {
+            Node* bottle = scene->bottle(i);
+            if (bottle->isVisible() && bottle->getOpacity() == 255 && !look::isMoving(bottle)) {
+                p.drag({worldOf(bottle), mid(scene->getBottlePourZone())}, 0.6);
+                return p.wait(0.3);
+            }
+        }
+        return p.wait(0.25);
+    }
+    if (phase == 2) {
+        Node* spatula = scene->getSpatula();
+        if (look::isMoving(spatula)) return p.wait(0.25);
+        engine::Rect tip = scene->spatulaTip();
+        Vec2 at = worldOf(spatula);
+        Vec2 offset(at.x - tip.getMidX(), at.y - tip.getMidY());
+        std::vector<Vec2> path{at};
+        for (int round = 0; round < 3; ++round)
+            for (int i = 0; i < PopconPutTheOtherBowl::kBowlKernels; ++i) {
+                Vec2 k = scene->bowlKernelPoint(b, i);
+                path.push_back({k.x + offset.x, k.y + offset.y});
+            }
+        p.drag(path, double(path.size()) / kFps);
+        return p.wait(0.2);
+    }
+    p.wait(0.25);
+}
+
 const std::map<std::string, Player>& players() {
     static const std::map<std::string, Player> table = {
         {"Splash", playSplash},
         {"LevelSelect", playLevelSelect},
         {"PopcornMaker_Selection", playMakerChoice},
         {"LastScreen", playLastScreen},
+        {"PopconePutBowl", playPutBowl},
+        {"PopconPutTheOtherBowl", playOtherBowl},
         {"PopcornMaker1", playCooking},
         {"PopcornMaker2", playCooking},
         {"PopcornMaker3", playCooking},

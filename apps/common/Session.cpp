@@ -223,7 +223,8 @@ void GameWatch::poll() {
         scene_ = running;
         current_ = sceneClassName(running);
         entered_.push_back(current_);
-        engine::trace::Event("scene").str("class", current_);
+        engine::Director& director = engine::Director::instance();
+        engine::trace::Event("scene").str("class", current_).number("fade", director.getTransitionDuration());
         if (onSceneEntered) onSceneEntered(current_);
     }
     globals_.poll();

@@ -45,6 +45,8 @@ class Director {
     bool isInTransition() const { return transition_.active; }
     // Progress of the running fade from 0 to 1 (0 when none runs).
     float getTransitionProgress() const;
+    // Length in seconds of the running fade (0 when none runs).
+    double getTransitionDuration() const { return transition_.active ? transition_.duration : 0; }
 
     // The frame.
     void step(float dt);
