@@ -13,7 +13,7 @@ std::string_view trim(std::string_view s) {
 }
 
 bool validFor(std::string_view key, std::string_view value) {
-    if (key == "webServiceHost" || key == "storeHost") return GameConfig::isValidHost(value);
+    if (key == "webServiceHost") return GameConfig::isValidHost(value);
     if (key == "mediationAppKey") return GameConfig::isValidAppKey(value);
     if (key.ends_with("Link")) return GameConfig::isValidLink(value);
     for (unsigned char c : value)

@@ -6,7 +6,7 @@
 // Format: one "key = value" per line; blank lines and lines starting with '#' are ignored;
 // the value runs to the end of the line, surrounding blanks trimmed. Values are checked by
 // the key's kind, and a value that fails its check is logged and reads as empty:
-//   webServiceHost, storeHost   a host name, optionally ":port" (letters, digits, '.', '-')
+//   webServiceHost              a host name, optionally ":port" (letters, digits, '.', '-')
 //   mediationAppKey  8 lower-case hexadecimal characters
 //   *Link            an http:// or https:// URL without blanks or control characters
 #include <map>

@@ -6,6 +6,7 @@
 #include "engine/render/TextureCache.h"
 #include "game/app/Globals.h"
 #include "game/scenes/colour/Color_PopcornMaker1.h"
+#include "game/scenes/colour/Color_PopcornMaker2.h"
 #include "game/scenes/colour/Color_PopcornMaker3.h"
 #include "game/scenes/cooking/PopcornMaker1.h"
 #include "game/scenes/cooking/PopcornMaker2.h"
@@ -73,6 +74,10 @@ void ScreenManager::onPopcornMaker3() {
 
 void ScreenManager::onColor_PopcornMaker1() {
     stepSwitch<Color_PopcornMaker1>();
+}
+
+void ScreenManager::onColor_PopcornMaker2() {
+    stepSwitch<Color_PopcornMaker2>();
 }
 
 void ScreenManager::onColor_PopcornMaker3() {

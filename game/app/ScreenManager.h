@@ -17,6 +17,7 @@ class ScreenManager {
     static void onPopcornMaker2();
     static void onPopcornMaker3();
     static void onColor_PopcornMaker1();
+    static void onColor_PopcornMaker2();
     static void onColor_PopcornMaker3();
     // The box scene is not built yet: logs and marks the switch ("switch.notBuilt").
     static void onPopconAddTheBox();

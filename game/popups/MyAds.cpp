@@ -11,15 +11,21 @@
 #include "engine/storage/GameConfig.h"
 #include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
+#include "game/popups/WebChain.h"
 #include "game/scenes/cooking/SceneFrame.h"
 
 using namespace engine;
 
 namespace {
 
-// The store's details page of a sibling app, on the store host of `storeAppLink`.
-std::string detailsPage(const char* appId) {
-    return "https://" + GameConfig::getInstance().get("storeHost") + "/store/apps/details?id=" + appId;
+// Opens the store's details page of a sibling app, on the store host of `storeAppLink`.
+void openDetailsPage(const char* appId) {
+    const std::string host = webchain::storeHost();
+    if (host.empty()) {
+        ENGINE_LOG("no store host (storeAppLink is not an https link): the banner's page is not opened");
+        return;
+    }
+    ApplicationServices::openURL("https://" + host + "/store/apps/details?id=" + appId);
 }
 
 }  // namespace
@@ -135,13 +141,13 @@ void MyAds::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     ENGINE_LOG("Banner no is %d", BannerNo);
     if (BannerNo == 1) {
         ENGINE_LOG("Open Link 1");
-        ApplicationServices::openURL(detailsPage("com.quenvoy.lanternmoss"));
+        openDetailsPage("com.quenvoy.lanternmoss");
     } else if (BannerNo == 2) {
         ENGINE_LOG("Open Link 2");
-        ApplicationServices::openURL(detailsPage("com.quenvoy.pebbleharp"));
+        openDetailsPage("com.quenvoy.pebbleharp");
     } else if (BannerNo == 3) {
         ENGINE_LOG("Open Link3");
-        ApplicationServices::openURL(detailsPage("com.quenvoy.copperfinch"));
+        openDetailsPage("com.quenvoy.copperfinch");
     }
 }
 

@@ -151,6 +151,9 @@ void RingAlert::linkCheck() {
     std::string old = settings.getString(linkKey(t));
     settings.setString(linkKey(t), webPosterGameLink);
     if (old != webPosterGameLink) {
+        // The saved picture is the previous link's: the turn is not cached until the new
+        // link's picture has been saved.
+        settings.setBool(cacheKey(t), false);
         getProfilePictureFromServer(webPosterURL.c_str());
     } else if (settings.getBool(cacheKey(t))) {
         isWebPosterLoaded = 1;
@@ -213,9 +216,12 @@ void RingAlert::generatePosterImage() {
     copy->setPosition(size.width * minScale / 2, size.height * minScale / 2);
     copy->setScale(minScale);
     addChild(copy);
-    pictures::saveNodePicture(copy, float(int(size.width * minScale)), float(int(size.height * minScale)),
-                              webchain::posterFileName(posterTurn));
+    pictureSaved =
+        pictures::saveNodePicture(copy, float(int(size.width * minScale)), float(int(size.height * minScale)),
+                                  webchain::posterFileName(posterTurn));
     copy->setVisible(false);
+    // Closed during the entry: the close could not mark the turn cached yet.
+    if (pictureSaved && closing) SettingsStore::getInstance().setBool(cacheKey(posterTurn), true);
 }
 
 void RingAlert::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
@@ -240,7 +246,10 @@ void RingAlert::onwebClose(Ref*) {
     if (mode == 201) {
         SettingsStore& settings = SettingsStore::getInstance();
         int t = currentTurn();
-        settings.setBool(cacheKey(t), true);
+        // Cached only when this visit saved the turn's picture (a picture shown from the
+        // cache is cached already).
+        closing = true;
+        if (pictureSaved && t == posterTurn) settings.setBool(cacheKey(t), true);
         closeButton->setEnabled(false);
         settings.setInt("lastPosterWas", t);
         int next = t + 1;

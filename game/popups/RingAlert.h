@@ -65,6 +65,9 @@ class RingAlert : public engine::Layer {
     float stop1 = 552, stop2 = 472;
     // The turn whose poster list was read; its picture is saved under this turn.
     int posterTurn = 1;
+    // The downloaded picture has been saved as that turn's file.
+    bool pictureSaved = false;
+    bool closing = false;  // the online poster's close has begun
     engine::Sprite* poster = nullptr;
     engine::ui::Button* closeButton = nullptr;
     engine::EventListenerTouchAllAtOnce* touchListener = nullptr;

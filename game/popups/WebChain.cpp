@@ -191,12 +191,15 @@ ReadResult readPosterDocument(const std::uint8_t* data, std::size_t size, int tu
     bool whole = true;
     const char* urlMember = deviceOrientation == 1 ? "bannerlandscape" : "bannerportrait";
     for (const rapidjson::Value& element : items->GetArray()) {
-        if (!element.IsObject()) {
+        // The picture and the link come from one element, or the element is skipped.
+        std::string url, link;
+        if (!element.IsObject() || !stringMember(element, urlMember, kMaxUrlBytes, url) ||
+            !stringMember(element, "ituneslink", kMaxUrlBytes, link)) {
             whole = false;
             continue;
         }
-        whole &= stringMember(element, urlMember, kMaxUrlBytes, webPosterURL);
-        whole &= stringMember(element, "ituneslink", kMaxUrlBytes, webPosterGameLink);
+        webPosterURL = std::move(url);
+        webPosterGameLink = std::move(link);
     }
     if (!whole) ENGINE_LOG("poster document: some members of \"%s\" were missing or invalid", list);
     return whole ? ReadResult::Read : ReadResult::Malformed;
@@ -216,10 +219,14 @@ ReadResult readMoreGameDocument(const std::uint8_t* data, std::size_t size) {
     }
     for (rapidjson::SizeType i = 0; i < count; ++i) {
         const rapidjson::Value& element = (*items)[i];
-        if (element.IsObject()) {
-            whole &= stringMember(element, "icon", kMaxUrlBytes, webStrIconURL[i]);
-            whole &= stringMember(element, "ituneslink", kMaxUrlBytes, webStrMoregameURL[i]);
-            whole &= stringMember(element, "appname", kMaxNameBytes, webStrName[i]);
+        // A slot takes icon, link and name from one element, or keeps what it held.
+        std::string icon, link, name;
+        if (element.IsObject() && stringMember(element, "icon", kMaxUrlBytes, icon) &&
+            stringMember(element, "ituneslink", kMaxUrlBytes, link) &&
+            stringMember(element, "appname", kMaxNameBytes, name)) {
+            webStrIconURL[i] = std::move(icon);
+            webStrMoregameURL[i] = std::move(link);
+            webStrName[i] = std::move(name);
         } else {
             whole = false;
         }
@@ -239,12 +246,13 @@ ReadResult readSingleGameDocument(const std::uint8_t* data, std::size_t size) {
     bool whole = true;
     int index = 0;
     for (const rapidjson::Value& element : items->GetArray()) {
-        if (element.IsObject()) {
-            whole &= stringMember(element, "icon", kMaxUrlBytes, webStrIconURL1[1]);
-            if (stringMember(element, "ituneslink", kMaxUrlBytes, webStrMoregameURL1[1]))
-                webIconLink_Stable = webStrMoregameURL1[1];
-            else
-                whole = false;
+        // The icon and the link come from one element, or the element is skipped.
+        std::string icon, link;
+        if (element.IsObject() && stringMember(element, "icon", kMaxUrlBytes, icon) &&
+            stringMember(element, "ituneslink", kMaxUrlBytes, link)) {
+            webStrIconURL1[1] = std::move(icon);
+            webStrMoregameURL1[1] = link;
+            webIconLink_Stable = std::move(link);
         } else {
             whole = false;
         }
@@ -284,11 +292,20 @@ bool requestImage(engine::Node* layer, const std::string& url, ImageCompletion c
     return true;
 }
 
+std::string storeHost() {
+    const std::string link = engine::GameConfig::getInstance().get("storeAppLink");
+    if (link.size() > kMaxUrlBytes || !isPrintableAscii(link)) return {};
+    std::string_view authority = httpsAuthority(link);
+    if (authority.empty() || authority.find('@') != std::string_view::npos || authority.front() == ':')
+        return {};
+    return std::string(authority);
+}
+
 bool isStoreLink(std::string_view link) {
     if (link.size() > kMaxUrlBytes || !isPrintableAscii(link)) return false;
     std::string_view authority = httpsAuthority(link);
-    std::string storeHost = engine::GameConfig::getInstance().get("storeHost");
-    return !authority.empty() && !storeHost.empty() && equalsIgnoringCase(authority, storeHost);
+    const std::string host = storeHost();
+    return !authority.empty() && !host.empty() && equalsIgnoringCase(authority, host);
 }
 
 bool openStoreLink(const std::string& link) {

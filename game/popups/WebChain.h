@@ -27,7 +27,7 @@
 // - A document is written to its file through a temporary file renamed into place; when
 //   that fails the previous file stays and the body just received is read instead.
 // - Image URLs must be absolute https URLs; links handed to the host must be https links
-//   on the store host (the `storeHost` setting).
+//   on the store host (storeHost(): the host of the `storeAppLink` setting).
 // - File names are fixed or built from a range-checked poster turn, never from downloaded
 //   text; downloaded text reaches the log only as a "%s" argument, length-capped.
 #include <cstddef>
@@ -137,7 +137,10 @@ bool requestImage(engine::Node* layer, const std::string& url, ImageCompletion c
                   WhenGone whenGone = WhenGone::Tell);
 
 // Links.
-// An https link whose host is the store host (the `storeHost` setting), printable ASCII,
+// The store host: the host of the `storeAppLink` setting, this app's own store page (empty
+// when that setting is not an https link with a host).
+std::string storeHost();
+// An https link whose host is the store host (storeHost()), printable ASCII,
 // at most kMaxUrlBytes.
 bool isStoreLink(std::string_view link);
 // Hands a link taken from a document to the host (AdmobHelper::showMoreApps) when it is a

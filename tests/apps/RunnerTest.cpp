@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "engine/render/Image.h"
 #include "support/TempDir.h"
@@ -408,57 +409,125 @@ TEST_F(Runner, ADragScrollsTheMakerListAndATapPicksWhatItBroughtIntoView) {
     EXPECT_EQ(level.back()["value"].GetInt(), 3);
 }
 
-// The plain route through the popcorn machine, on a 192 × 256 surface (every layout factor
-// 0.25): a slow drag (no glide) brings maker 2 into view, its pick opens the machine 2 s
-// later, and the script plays it from the shutter to Next, which leads to the box step.
-TEST_F(Runner, TheMakerChoiceLeadsThroughThePopcornMachineToItsNext) {
-    writeText(file("machine.txt"),
-              "at 3.6 drag 175 140 48 140 12\n"
-              "at 16 tap 96 140\n"
-              "# the machine opens at 18.03 and its fade ends a second later\n"
-              "at 19.6 tap 65 125.75            # shutter open: the oil comes in\n"
-              "at 21.3 drag 162.5 101.5 81.25 200.5 0.5   # oil onto the kettle\n"
-              "at 28.2 drag 150.75 86 81.25 200.5 0.5     # salt\n"
-              "at 35.2 drag 156 71.5 81.25 200.5 0.5      # the bowl of kernels\n"
-              "at 48.9 tap 65 125.75            # shutter closed\n"
-              "at 50.3 tap 106 163.75           # switch on: the popping\n"
-              "at 57.8 tap 106 163.75           # switch off: the finish\n"
-              "at 61.2 tap 177.5 207.5          # Next\n");
-    auto r = run({"--size", "192x256", "--start", "PopcornMaker_Selection", "--set", "WhichPopcorn=1",
-                  "--set", "isAdActive=false", "--script", file("machine.txt"), "--seconds", "62",
-                  "--dump-scene", "60", file("machine.json")});
-    ASSERT_EQ(r.status, 0) << r.err;
-    Trace t = trace();
+// The popcorn machine from the maker choice to its Next on a 192 × 256 surface (every layout
+// factor 0.25, so design point (x, y) is the pixel (x / 4, y / 4)): a slow drag (no glide)
+// brings maker 2 into view, its pick opens the machine 2 s later, and the script plays it:
+// shutter, oil, salt, the kernel bowl once (plain) or five times (coloured), shutter,
+// switch on and off, Next. Returns the trace; the scene is dumped at `dumpAt`.
+class MachineRoute : public Runner {
+  protected:
+    Trace play(int route, double& dumpAt) {
+        std::ostringstream script;
+        auto q = [](float x, float y) {
+            std::ostringstream p;
+            p << x / 4 << ' ' << y / 4;
+            return p.str();
+        };
+        const std::string kettle = q(325, 802);
+        auto drag = [&](double t, float x, float y, const char* what) {
+            script << "at " << t << " drag " << q(x, y) << ' ' << kettle << " 0.5  # " << what << "\n";
+        };
+        auto tap = [&](double t, float x, float y, const char* what) {
+            script << "at " << t << " tap " << q(x, y) << "  # " << what << "\n";
+        };
+        script << "at 3.6 drag 175 140 48 140 12\n"
+               << "at 16 tap 96 140\n"
+               << "# the machine opens at 18.03 and its fade ends a second later\n";
+        tap(19.6, 260, 503, "shutter open: the oil comes in");
+        drag(21.3, 650, 406, "oil");
+        drag(28.2, 603, 344, "salt");
+        double t = 35.2;
+        const int bowls = route == 1 ? 1 : 5;
+        for (int b = 1; b <= bowls; ++b, t += 6.0) drag(t, 624, 286, "kernel bowl");
+        t += route == 1 ? 7.7 : -0.3;  // 12.3 s of pouring, or 4.3 s after the last colour
+        tap(t, 260, 503, "shutter closed");
+        tap(t + 1.4, 424, 655, "switch on: the popping");
+        tap(t + 8.9, 424, 655, "switch off: the finish");
+        tap(t + 12.3, 710, 830, "Next");
+        writeText(file("machine.txt"), script.str());
+        dumpAt = t + 11;
+        std::ostringstream seconds, dump;
+        seconds << t + 13;
+        dump << dumpAt;
+        auto r = run({"--size", "192x256", "--start", "PopcornMaker_Selection", "--set",
+                      "WhichPopcorn=" + std::to_string(route), "--set", "isAdActive=false", "--script",
+                      file("machine.txt"), "--seconds", seconds.str(), "--dump-scene", dump.str(),
+                      file("machine.json")});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return trace();
+    }
+    // The steps' voices and loops came in this order, then the switch Next asks for.
+    static void expectStepsThenTheBox(const Trace& t, const std::vector<std::string>& sounds) {
+        int at = 0;
+        for (const std::string& file : sounds) {
+            at = t.find("effect.play", "\"file\":\"" + file + "\"", at);
+            ASSERT_GE(at, 0) << file;
+        }
+        const bool boxBuilt = t.find("scene", "\"class\":\"PopconAddTheBox\"", at) >= 0;
+        EXPECT_TRUE(boxBuilt || t.find("switch.notBuilt", "\"operation\":\"onPopconAddTheBox\"", at) >= 0);
+    }
+    // Visible sprites in the dump whose picture starts with `prefix` (or ends with `suffix`).
+    int visiblePictures(const std::string& prefix, const std::string& suffix = "") {
+        rapidjson::Document dump = readJson(file("machine.json"));
+        if (!dump.IsObject() || !dump.HasMember("scene")) return -1;
+        int n = 0;
+        auto count = [&](const rapidjson::Value& node, auto& self) -> void {
+            if (!node["visible"].GetBool()) return;
+            const std::string picture = node.HasMember("picture") ? node["picture"].GetString() : "";
+            if (picture.rfind(prefix, 0) == 0 && picture.size() >= suffix.size() &&
+                picture.compare(picture.size() - suffix.size(), suffix.size(), suffix) == 0)
+                ++n;
+            for (const auto& child : node["children"].GetArray()) self(child, self);
+        };
+        count(dump["scene"], count);
+        return n;
+    }
+};
+
+TEST_F(MachineRoute, ThePlainRouteLeadsThroughThePopcornMachineToItsNext) {
+    double dumpAt = 0;
+    Trace t = play(1, dumpAt);
     EXPECT_EQ(t.scenes(), (std::vector<std::string>{"Splash", "PopcornMaker_Selection", "PopcornMaker2"}));
     auto machine = t.global("MachineNo");
     ASSERT_FALSE(machine.empty());
     EXPECT_EQ(machine.back()["value"].GetInt(), 2);
-    // The steps' voices and loops, in order, then the switch Next asks for.
-    int at = 0;
-    for (const char* file : {"add oil.mp3", "pour_milk.mp3", "add salt.mp3", "add_powder.mp3",
-                             "add corn kernels.mp3", "Spill corn kernal.mp3", "Popcorn_Poppig.mp3"}) {
-        at = t.find("effect.play", std::string("\"file\":\"") + file + "\"", at);
-        EXPECT_GE(at, 0) << file;
-        if (at < 0) return;
-    }
-    const bool boxBuilt = t.find("scene", "\"class\":\"PopconAddTheBox\"", at) >= 0;
-    EXPECT_TRUE(boxBuilt || t.find("switch.notBuilt", "\"operation\":\"onPopconAddTheBox\"", at) >= 0);
-
+    expectStepsThenTheBox(t, {"add oil.mp3", "pour_milk.mp3", "add salt.mp3", "add_powder.mp3",
+                              "add corn kernels.mp3", "Spill corn kernal.mp3", "Popcorn_Poppig.mp3"});
     // Before Next the display holds the fifty popped pieces and the kettle no kernel.
-    rapidjson::Document dump = readJson(file("machine.json"));
-    int pieces = 0, kernels = 0;
-    auto count = [&](const rapidjson::Value& node, auto& self) -> void {
-        const std::string picture = node.HasMember("picture") ? node["picture"].GetString() : "";
-        if (node["visible"].GetBool()) {
-            if (picture.rfind("normal_popcorn_", 0) == 0) ++pieces;
-            if (picture.rfind("scene1_corn_bow", 0) == 0) ++kernels;
-            for (const auto& child : node["children"].GetArray()) self(child, self);
-        }
-    };
-    ASSERT_TRUE(dump.IsObject() && dump.HasMember("scene"));
-    count(dump["scene"], count);
-    EXPECT_EQ(pieces, 50);
-    EXPECT_EQ(kernels, 0);
+    EXPECT_EQ(visiblePictures("normal_popcorn_"), 50);
+    EXPECT_EQ(visiblePictures("scene1_corn_bow"), 0);
+}
+
+TEST_F(MachineRoute, TheColouredRouteLeadsThroughTheColouredMachineToItsNext) {
+    double dumpAt = 0;
+    Trace t = play(2, dumpAt);
+    EXPECT_EQ(t.scenes(),
+              (std::vector<std::string>{"Splash", "PopcornMaker_Selection", "Color_PopcornMaker2"}));
+    std::vector<std::string> sounds{"add oil.mp3", "add salt.mp3", "add corn kernels.mp3"};
+    for (int c = 1; c <= 5; ++c) sounds.push_back("Spill corn kernal.mp3");
+    sounds.push_back("Popcorn_Poppig.mp3");
+    expectStepsThenTheBox(t, sounds);
+    EXPECT_EQ(visiblePictures("", "_pop1.png") + visiblePictures("", "_pop2.png") +
+                  visiblePictures("", "_pop3.png") + visiblePictures("", "_pop4.png") +
+                  visiblePictures("", "_pop5.png"),
+              50);
+    EXPECT_EQ(visiblePictures("", "_corn_piece1.png"), 0);
+    // What the box scene reads: fifty names in the colour order and fifty depths 1 to 49.
+    auto names = t.global("GenerateSprite");
+    ASSERT_FALSE(names.empty());
+    const rapidjson::Value& list = names.back()["value"];
+    ASSERT_TRUE(list.IsArray());
+    ASSERT_EQ(list.Size(), 50u);
+    const char* colours[] = {"green_pop", "pink_pop", "purple_pop", "red_pop", "yellow_pop"};
+    for (rapidjson::SizeType i = 0; i < list.Size(); ++i)
+        EXPECT_EQ(std::string(list[i].GetString()).rfind(colours[i / 10], 0), 0u) << list[i].GetString();
+    for (int i = 1; i <= 50; ++i) {
+        auto slot = t.global("Random_No1[" + std::to_string(i) + "]");
+        ASSERT_EQ(slot.size(), 1u) << i;
+        EXPECT_GE(slot[0]["value"].GetInt(), 1);
+        EXPECT_LE(slot[0]["value"].GetInt(), 49);
+    }
+    EXPECT_TRUE(t.global("Random_No1[51]").empty());
 }
 
 // The popper bowls (plain and coloured) played by script from the maker choice at 384 x 512,
@@ -523,4 +592,44 @@ TEST_F(PopperRun, TheColouredRouteOpensTheColouredPopperBowlWhichPlaysToItsNext)
     ASSERT_EQ(list.Size(), 50u);
     EXPECT_EQ(std::string(list[0].GetString()).rfind("green_pop", 0), 0u);
     EXPECT_EQ(std::string(list[49].GetString()).rfind("yellow_pop", 0), 0u);
+}
+
+// The pan scene's script (apps/runner/pan.script) plays it from the maker choice to Next:
+// the four steps' sounds in order, the finish, and the switch to the box scene (or, while
+// that is not built, its mark).
+TEST_F(Runner, ThePanScriptPlaysTheScenePickedAtTheMakerChoiceToItsNext) {
+    auto r = run({"--start", "PopcornMaker_Selection", "--set", "WhichPopcorn=1", "--set", "LevelNumber=2",
+                  "--script", std::string(POPCORN_SOURCE_DIR) + "/apps/runner/pan.script", "--seconds", "48",
+                  "--dump-scene", "45.9", file("finish.json")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Trace t = trace();
+    const std::vector<std::string> scenes = t.scenes();
+    ASSERT_GE(scenes.size(), 3u);
+    EXPECT_EQ(scenes[2], "PopcornMaker1");
+    int at = t.find("scene", "\"class\":\"PopcornMaker1\"");
+    for (const char* sound :
+         {"add oil.mp3", "pour_milk.mp3", "add salt.mp3", "add_powder.mp3", "add corn kernels.mp3",
+          "Spill corn kernal.mp3", "Popcorn_Poppig.mp3", "particle.mp3"}) {
+        at = t.find("effect.play", std::string("\"file\":\"") + sound + "\"", at);
+        ASSERT_GE(at, 0) << sound;
+    }
+    const bool boxBuilt = scenes.size() > 3;
+    if (boxBuilt)
+        EXPECT_EQ(scenes[3], "PopconAddTheBox");
+    else
+        EXPECT_GE(t.find("switch.notBuilt", "\"operation\":\"onPopconAddTheBox\"", at), 0);
+
+    // Next is up at the finish, over the pan in the middle.
+    rapidjson::Document dump = readJson(file("finish.json"));
+    const rapidjson::Value* layer = screenLayer(dump);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_STREQ((*layer)["class"].GetString(), "PopcornMaker1");
+    bool nextShown = false;
+    for (const auto& child : (*layer)["children"].GetArray())
+        if (std::string(child["class"].GetString()) == "Menu")
+            for (const auto& item : child["children"].GetArray())
+                if (item["visible"].GetBool() && std::abs(item["x"].GetDouble() - 710) < 1 &&
+                    std::abs(item["y"].GetDouble() - 830) < 1)
+                    nextShown = true;
+    EXPECT_TRUE(nextShown);
 }

@@ -6,6 +6,8 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Sprite.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Surface.h"
 #include "support/GameFixture.h"
 
 namespace cooking_test {
@@ -16,6 +18,7 @@ class PlaySceneTest : public testing_support::GameTest {
     // that enters it.
     template <class Scene>
     Scene* enter(void (*enterScene)()) {
+        while (director().isInTransition()) frames(1);
         director().runWithScene(engine::Scene::create());
         frames(1);
         enterScene();
@@ -89,7 +92,31 @@ class PlaySceneTest : public testing_support::GameTest {
     }
     int stops() const { return int(events("effect.stopAll").size()); }
 
+    // Draws every frame from now on a real headless GL surface of the scene's size (made
+    // once, kept to the end of the run); false when no GL context can be had.
+    bool drawOnSurface() {
+        static engine::Surface* surface = nullptr;
+        static engine::Renderer* renderer = nullptr;
+        static bool failed = false;
+        if (!surface && !failed) {
+            engine::Surface::Options options;
+            options.headless = true;
+            surface = engine::Surface::create(options).release();
+            renderer = surface ? new engine::Renderer() : nullptr;
+            if (!renderer || !renderer->init(surface->getWidth(), surface->getHeight())) failed = true;
+        }
+        if (failed) return false;
+        glSurface = surface;
+        director().setRenderer(renderer);
+        return true;
+    }
+    void TearDown() override {
+        if (glSurface) director().setRenderer(nullptr);
+        GameTest::TearDown();
+    }
+
     double origin = 0;
+    engine::Surface* glSurface = nullptr;
 };
 
 }  // namespace cooking_test

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Random.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/storage/FileUtils.h"
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
 #include "game/popups/RingAlertExtra.h"
@@ -167,6 +168,271 @@ TEST_F(PanTest, ThePanIsPlayedFromTheKnobToNext) {
     tapNode(next);
     at(now() + 0.5);
     EXPECT_EQ(countWith("switch.notBuilt", "onPopconAddTheBox"), 1);
+}
+
+// Released short of the zone: home in 0.5 s with its resting picture, touches ignored on
+// the way, the hand back 0.3 s after it arrives, and it can be picked up again.
+TEST_F(PanTest, AToolReleasedShortOfTheZoneGoesHomeAndIsOfferedAgain) {
+    ASSERT_NE(enterPan(), nullptr);
+    toOil();
+    engine::Sprite* oil = pan->getOilBottle();
+    drag(oil, {450, 500}, 5, false);
+    EXPECT_TRUE(pan->isDraggingTool());
+    EXPECT_EQ(picture(oil), "scene3_oil2.png");
+    EXPECT_TRUE(near(centreOf(pan->getPointerHand()), centreOf(pan->getPointerHand())));  // shown
+    EXPECT_TRUE(pan->getPointerHand()->isVisible());
+    touchUp(450, 500);
+    frames(1);
+    const double released = now();
+    EXPECT_FALSE(pan->isDraggingTool());
+    EXPECT_FALSE(inputOn());
+    EXPECT_FALSE(pan->getPointerHand()->isVisible());
+    at(released + 0.25);
+    drag(oil, dropPoint(), 3);  // ignored: input is off
+    EXPECT_EQ(pan->getToolStep(), 1);
+    EXPECT_EQ(oil->getTag(), 10);
+    at(released + 0.5);
+    EXPECT_TRUE(near(oil->getPosition(), P(650, 406)));
+    EXPECT_EQ(picture(oil), "scene3_oil1.png");
+    at(released + 0.78);
+    EXPECT_FALSE(inputOn());
+    at(released + 0.82);
+    EXPECT_TRUE(inputOn());
+    EXPECT_TRUE(pan->getPointerHand()->isVisible());
+    EXPECT_TRUE(near(pan->getPointerHand()->getPosition(), P(649, 639), 11));  // bobbing by 10
+
+    drag(oil, dropPoint());
+    EXPECT_EQ(oil->getTag(), 9);
+    EXPECT_TRUE(until([this] { return loopsStarted("pour_milk.mp3") == 1; }, 1));
+}
+
+// Dropping as the boxes first meet starts the pour at once; later moves and the release
+// change nothing.
+TEST_F(PanTest, TheDropHappensWhenTheBoxesFirstMeet) {
+    ASSERT_NE(enterPan(), nullptr);
+    toOil();
+    engine::Sprite* oil = pan->getOilBottle();
+    const engine::Rect zone = pan->getDropZone()->getBoundingBox();
+    const engine::Rect box = oil->getBoundingBox();
+    // The bottle's left edge one pixel right of the zone's right edge, then two pixels left.
+    const Vec2 start = centreOf(oil);
+    const float y = zone.getMidY();
+    const float clearX = zone.getMaxX() + box.size.width / 2 + 1;
+    touchDown(start.x, start.y);
+    frames(1);
+    touchMove(clearX, y);
+    frames(1);
+    EXPECT_TRUE(pan->isDraggingTool());
+    touchMove(clearX - 2, y);
+    frames(1);
+    EXPECT_FALSE(pan->isDraggingTool());
+    EXPECT_TRUE(near(oil->getPosition(), P(498, 800)));
+    touchMove(100, 100);
+    frames(1);
+    touchUp(100, 100);
+    frames(1);
+    EXPECT_TRUE(near(oil->getPosition(), P(498, 800), 1));
+    EXPECT_FALSE(inputOn());
+}
+
+// Touches that are refused: a second tap on the knob, the knob through steps 1 to 3, a tool
+// that is not offered, and fingers other than the one holding the tool.
+TEST_F(PanTest, RefusedTouchesChangeNothing) {
+    ASSERT_NE(enterPan(), nullptr);
+    ASSERT_TRUE(waitInput());
+    engine::Sprite* knob = pan->getStoveKnob();
+    // A salt shaker brought on screen before its step is not offered (no touchable tag).
+    engine::Sprite* salt = pan->getSaltShaker();
+    salt->setPosition(P(603, 344));
+    drag(salt, dropPoint(), 3);
+    EXPECT_FALSE(pan->isDraggingTool());
+    EXPECT_TRUE(near(salt->getPosition(), P(603, 344)));
+    EXPECT_EQ(played("button.mp3"), 0);
+    salt->setPosition(P(1200, 344));
+
+    // The knob's second tap is refused until step 4, while the tools' hints have input on.
+    tapNode(knob);
+    EXPECT_EQ(played("button.mp3"), 1);
+    tapNode(knob);
+    EXPECT_EQ(played("button.mp3"), 1);
+    ASSERT_TRUE(waitInput());
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(pan->getToolStep(), step);
+        const int taps = played("button.mp3");
+        tapNode(knob);
+        EXPECT_EQ(played("button.mp3"), taps);
+        EXPECT_EQ(knob->getTag(), 9);
+        EXPECT_FALSE(pan->getTapHint()->isVisible());
+        engine::Sprite* tool = step == 1 ? pan->getOilBottle() : step == 2 ? salt : pan->getCornBowl();
+        if (step == 1) {
+            // Two fingers: only the finger that picked the bottle up moves it.
+            const Vec2 from = centreOf(tool);
+            touchDown(from.x, from.y, 0);
+            frames(1);
+            touchDown(100, 100, 1);
+            frames(1);
+            touchMove(120, 120, 1);
+            frames(1);
+            EXPECT_TRUE(near(centreOf(tool), from, 1));
+            touchMove(from.x - 20, from.y + 10, 0);
+            frames(1);
+            EXPECT_TRUE(near(centreOf(tool), {from.x - 20, from.y + 10}, 1));
+            touchUp(120, 120, 1);
+            frames(1);
+            EXPECT_TRUE(pan->isDraggingTool());
+            touchUp(from.x - 20, from.y + 10, 0);
+            frames(1);
+            EXPECT_FALSE(pan->isDraggingTool());
+            ASSERT_TRUE(waitInput());
+        }
+        ASSERT_EQ(tool->getTag(), 10);
+        drag(tool, dropPoint());
+        ASSERT_EQ(tool->getTag(), 9);
+        ASSERT_TRUE(until([&] { return pan->getToolStep() == step + 1; }, 20));
+        ASSERT_TRUE(waitInput());
+    }
+    EXPECT_EQ(knob->getTag(), 10);
+    EXPECT_TRUE(pan->getTapHint()->isVisible());
+}
+
+// DelaySound loops overlap until one 99 stops them all; DelayParticle 2 has no voice, 1
+// exactly one; other numbers do nothing; bursts leave once their stars have died.
+TEST_F(PanTest, StepSoundsAndBursts) {
+    ASSERT_NE(enterPan(), nullptr);
+    ASSERT_TRUE(waitInput());
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    trace.clear();
+    pan->DelaySound(1);
+    pan->DelaySound(1);
+    ASSERT_EQ(loopsStarted("pour_milk.mp3"), 2);
+    std::vector<unsigned> ids;
+    for (const std::string& line : events("effect.play")) {
+        const std::size_t at = line.find("\"id\":");
+        ids.push_back(unsigned(std::stoul(line.substr(at + 5))));
+    }
+    frames(30);
+    for (unsigned id : ids) EXPECT_TRUE(audio.isEffectPlaying(id)) << id;
+    pan->DelaySound(99);
+    for (unsigned id : ids) EXPECT_FALSE(audio.isEffectPlaying(id)) << id;
+
+    trace.clear();
+    for (int n : {0, 8, 98, 100, -1}) pan->DelaySound(n);
+    for (int n : {0, 3, -1}) pan->DelayParticle(n, pan->getPanBack(), {10, 10});
+    EXPECT_TRUE(events("effect.play").empty());
+    EXPECT_TRUE(events("effect.stopAll").empty());
+
+    auto bursts = [this] {
+        int n = 0;
+        for (const engine::Node* child : pan->getPanBack()->getChildren())
+            if (std::string(child->getDescription()) == "ParticleSystem") {
+                EXPECT_EQ(child->getGlobalZOrder(), 1);
+                ++n;
+            }
+        return n;
+    };
+    pan->DelayParticle(2, pan->getPanBack(), {10, 10});
+    EXPECT_EQ(played("particle.mp3"), 1);
+    EXPECT_EQ(int(events("effect.play").size()), 1);
+    pan->DelayParticle(1, pan->getPanBack(), {10, 10});
+    EXPECT_EQ(played("particle.mp3"), 2);
+    EXPECT_EQ(int(events("effect.play").size()), 3);  // and one praise voice
+    EXPECT_EQ(bursts(), 2);
+    seconds(3);
+    EXPECT_EQ(bursts(), 0);
+}
+
+// During the kernel pour the back key, the menu and Home do nothing; the back key at a hint
+// opens one exit dialog, whose close gives input back.
+TEST_F(PanTest, TheBackKeyAndMenuAreDeadDuringThePourAndOpenOneDialogAtAHint) {
+    ASSERT_NE(enterPan(), nullptr);
+    ASSERT_TRUE(waitInput());
+    auto dialogs = [this] {
+        int n = 0;
+        for (const engine::Node* child : pan->getChildren())
+            if (std::string(child->getDescription()) == "RingAlertExtra") ++n;
+        return n;
+    };
+    trace.clear();
+    backKey();
+    backKey();
+    EXPECT_EQ(dialogs(), 1);
+    EXPECT_EQ(AlertIndexEx, 51);
+    EXPECT_EQ(played("button.mp3"), 1);
+    EXPECT_FALSE(inputOn());
+    EXPECT_FALSE(pan->getTopMenu().topMenu->isEnabled());
+    RingIndex = 20;  // the dialog closed
+    frames(1);
+    EXPECT_TRUE(inputOn());
+    EXPECT_TRUE(pan->getTopMenu().topMenu->isEnabled());
+    for (engine::Node* child : pan->getChildren())
+        if (auto* dialog = dynamic_cast<RingAlertExtra*>(child)) dialog->removeFromParent();
+
+    const double dropped = dropBowl();
+    at(dropped + 2);
+    trace.clear();
+    backKey();
+    tapNode(pan->getTopMenu().menuButton);
+    tapNode(pan->getTopMenu().homeButton);
+    EXPECT_EQ(dialogs(), 0);
+    EXPECT_FALSE(pan->getTopMenu().homeButton->isVisible());
+    EXPECT_EQ(played("button.mp3"), 0);
+    EXPECT_EQ(runningScreen(), "PopcornMaker1");
+}
+
+// Leaving with Home in the middle of the pour (sounds looping): nothing sounds in the next
+// scene and the old scene's script touches nothing once it is gone.
+TEST_F(PanTest, LeavingMidPourLeavesNoSoundAndNoScript) {
+    ASSERT_NE(enterPan(), nullptr);
+    const double dropped = dropBowl();
+    at(dropped + 3);
+    ASSERT_EQ(loopsStarted("Spill corn kernal.mp3"), 1);
+    engine::WeakRef<engine::Node> old(pan);
+    trace.clear();
+    pan->onHome(nullptr);
+    EXPECT_EQ(stops(), 1);
+    seconds(12);  // past the end of the pour and the popping
+    EXPECT_FALSE(old);
+    EXPECT_EQ(runningScreen(), "LevelSelect");
+    for (const std::string& line : events("effect.play"))
+        EXPECT_NE(line.find("button.mp3"), std::string::npos) << line;
+}
+
+// Missing pictures and particle descriptions give the engine's stand-ins: the scene still
+// plays to its finish.
+TEST_F(PanTest, MissingAssetsKeepTheScenePlayable) {
+    engine::FileUtils::getInstance().clearAssetSearchPaths();
+    engine::FileUtils::getInstance().addAssetSearchPath(data.path());
+    ASSERT_NE(enterPan(), nullptr);
+    const double dropped = dropBowl();
+    at(dropped + 15.5);
+    ASSERT_TRUE(waitInput());
+    tapNode(pan->getStoveKnob());
+    ASSERT_TRUE(until([this] { return pan->getTopMenu().nextButton->isVisible(); }, 5));
+}
+
+// Layout factors and the overlay's size: truncated to whole pixels, at the exact centre.
+TEST_F(PanTest, LayoutAndOverlayFollowTheSurface) {
+    struct Case {
+        float width, height, minScale, yOffset;
+    } cases[] = {{1536, 2048, 2.0f, 0},
+                 {1080, 1920, 1.40625f, 158.90625f},
+                 {767.5f, 1023.5f, 767.5f / 768, (1023.5f / 1024 - 767.5f / 768) * 339}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        setSurface(c.width, c.height);
+        ASSERT_NE(enterPan(), nullptr);
+        EXPECT_FLOAT_EQ(pan->getMinScale(), c.minScale);
+        EXPECT_NEAR(pan->getYOffset(), c.yOffset, 1e-3);
+        const engine::RenderTexture* overlay = pan->getMask().maskOverlay;
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->getPixelsWide(), int(c.width));
+        EXPECT_EQ(overlay->getPixelsHigh(), int(c.height));
+        EXPECT_EQ(overlay->getPosition().x, c.width / 2);
+        EXPECT_EQ(overlay->getPosition().y, c.height / 2);
+        EXPECT_EQ(overlay->getLocalZOrder(), 10);
+        EXPECT_FALSE(overlay->isVisible());
+    }
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(MakerSelectionTest, MakerRuleByPickAndRoute) {
         {1, 2, nullptr, "PopcornMaker2"},
         {1, 3, nullptr, "PopcornMaker3"},
         {2, 1, nullptr, "Color_PopcornMaker1"},
-        {2, 2, "onColor_PopcornMaker2", nullptr},
+        {2, 2, nullptr, "Color_PopcornMaker2"},
         {2, 3, nullptr, "Color_PopcornMaker3"},
         {5, 2, nullptr, nullptr},
     };

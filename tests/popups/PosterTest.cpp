@@ -159,15 +159,66 @@ TEST_F(PosterTest, ChangedLinkDownloadsAgainAndTurnFiveWrapsToOne) {
     EXPECT_EQ(settings().getInt("lastPosterWas"), 5);
 }
 
+TEST_F(PosterTest, AChangedLinkIsNotCachedUntilItsPictureIsSaved) {
+    // Turn 1 was shown and closed with the first game's poster.
+    serve("banner.json", document(1, picture(700, 960, "p1"), kLink1));
+    RingAlert* first = openAndShow();
+    seconds(1.0);
+    closePoster(first);
+    seconds(1.1);
+    ASSERT_TRUE(settings().getBool(cache(1)));
+
+    const struct {
+        const char* what;
+        bool pictureFails;  // else the picture arrives but cannot be saved
+    } cases[] = {{"the new picture is not found", true}, {"the new picture cannot be saved", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings().setString("webPosterGameLink1", kLink1);
+        settings().setBool(cache(1), true);
+        settings().setInt("getPosterTurnIndex", 1);
+        std::filesystem::remove_all(data.file("webPoster1.png"));
+        if (!c.pictureFails) std::filesystem::create_directory(data.file("webPoster1.png"));
+        serve("banner.json",
+              document(1, c.pictureFails ? base() + "/images/none.gif" : picture(700, 960, "p2"), kLink2));
+        RingIndex = 0;
+        int before = httpCompletions();
+        RingAlert* second = openOnline();
+        ASSERT_TRUE(frameUntil([&] { return httpCompletions() >= before + 2; }));
+        seconds(1.0);
+        EXPECT_EQ(settings().getString("webPosterGameLink1"), kLink2);
+        EXPECT_FALSE(settings().getBool(cache(1)));
+        EXPECT_EQ(second->getPoster()->isVisible(), !c.pictureFails);
+        if (!c.pictureFails) {
+            closePoster(second);
+            seconds(1.1);
+            EXPECT_FALSE(settings().getBool(cache(1)));
+            EXPECT_EQ(settings().getInt("lastPosterWas"), 1);
+        }
+        second->removeFromParent();
+
+        // The next visit of the turn finds the same link but no cached picture: it asks for
+        // the picture again instead of showing the first game's.
+        settings().setInt("getPosterTurnIndex", 1);
+        before = httpRequests();
+        RingAlert* third = openOnline();
+        ASSERT_TRUE(frameUntil([&] { return httpRequests() >= before + 2; }));
+        third->removeFromParent();
+        ASSERT_TRUE(frameUntil([&] { return httpCompletions() == httpRequests(); }));
+    }
+}
+
 TEST_F(PosterTest, ACloseDuringTheEntrySavesThePictureUnderTheTurnThatWasRead) {
     serve("banner.json", document(1, picture(700, 960, "p1"), kLink1));
     RingAlert* poster = openAndShow();
     seconds(0.45);  // in the slow middle stretch of the entry
     closePoster(poster);
     EXPECT_EQ(settings().getInt("getPosterTurnIndex"), 2);
+    EXPECT_FALSE(settings().getBool(cache(1)));  // not saved yet
     seconds(0.5);
     EXPECT_TRUE(fileExists("webPoster1.png"));
     EXPECT_FALSE(fileExists("webPoster2.png"));
+    EXPECT_TRUE(settings().getBool(cache(1)));
 }
 
 TEST_F(PosterTest, DocumentFailuresGiveUpAndPictureFailuresLeaveThePosterHidden) {

@@ -15,7 +15,8 @@ class WebDocumentTest : public ::testing::Test {
   protected:
     void SetUp() override {
         game::resetGlobals();
-        engine::GameConfig::getInstance().loadText("storeHost = store.quenvoy.example\n");
+        engine::GameConfig::getInstance().loadText(
+            "storeAppLink = https://store.quenvoy.example/store/apps/details?id=com.x\n");
     }
     void TearDown() override { game::resetGlobals(); }
 
@@ -89,9 +90,30 @@ TEST_F(WebDocumentTest, ShortAndMalformedDocumentsLeaveTheGlobalsAsTheyWere) {
         EXPECT_EQ(webPosterURL, "kept") << text.substr(0, 60);
         EXPECT_EQ(webPosterGameLink, "kept too") << text.substr(0, 60);
     }
-    // Good members of an element are still read when a neighbour is bad.
-    EXPECT_EQ(poster(R"({"banner1": [{"bannerportrait": "P", "ituneslink": 3}]})", 1), ReadResult::Malformed);
-    EXPECT_EQ(webPosterURL, "P");
+}
+
+TEST_F(WebDocumentTest, AnElementWithAnInvalidMemberIsSkippedWhole) {
+    // Picture and link always come from one element: a bad last element leaves the one
+    // before it in place.
+    deviceOrientation = 2;
+    EXPECT_EQ(poster(R"({"banner1": [{"bannerportrait": "P1", "ituneslink": "K1"},
+                                     {"bannerportrait": "P2", "ituneslink": 3}]})",
+                     1),
+              ReadResult::Malformed);
+    EXPECT_EQ(webPosterURL, "P1");
+    EXPECT_EQ(webPosterGameLink, "K1");
+    EXPECT_EQ(single(R"({"singlegame": [{"icon": "a", "ituneslink": "A"}, {"icon": "b"}]})"),
+              ReadResult::Malformed);
+    EXPECT_EQ(webStrIconURL1[1], "a");
+    EXPECT_EQ(webIconLink_Stable, "A");
+    // A catalogue slot keeps its icon, link and name together.
+    EXPECT_EQ(catalogue(R"({"moregame": [{"icon": "i0", "ituneslink": "l0", "appname": "n0"}]})"),
+              ReadResult::Read);
+    EXPECT_EQ(catalogue(R"({"moregame": [{"icon": "j0", "ituneslink": "m0", "appname": null}]})"),
+              ReadResult::Malformed);
+    EXPECT_EQ(webStrIconURL[0], "i0");
+    EXPECT_EQ(webStrMoregameURL[0], "l0");
+    EXPECT_EQ(webStrName[0], "n0");
 }
 
 TEST_F(WebDocumentTest, CatalogueFillsSlotsInOrderAndAtMostOneHundred) {
@@ -117,11 +139,12 @@ TEST_F(WebDocumentTest, CatalogueFillsSlotsInOrderAndAtMostOneHundred) {
     EXPECT_EQ(catalogue(many), ReadResult::Malformed);
     EXPECT_EQ(webStrIconURL[99], "i99");
 
-    // A name longer than 256 bytes is skipped.
-    EXPECT_EQ(catalogue(R"({"moregame": [{"icon": "i", "ituneslink": "l", "appname": ")" +
+    // A name longer than 256 bytes: the element is skipped.
+    EXPECT_EQ(catalogue(R"({"moregame": [{"icon": "x", "ituneslink": "l", "appname": ")" +
                         std::string(300, 'n') + "\"}]}"),
               ReadResult::Malformed);
     EXPECT_EQ(webStrName[0], "n");
+    EXPECT_EQ(webStrIconURL[0], "i0");
 }
 
 TEST_F(WebDocumentTest, SingleGameLastElementWinsAndAnEmptyListChangesNothing) {
@@ -170,3 +193,15 @@ TEST_F(WebDocumentTest, ImageUrlsMustBeHttpsAndLinksMustBeOnTheStoreHost) {
 }
 
 }  // namespace
+
+TEST(StoreHost, IsTheHostOfTheAppsOwnStoreLink) {
+    auto& config = engine::GameConfig::getInstance();
+    config.loadText("storeAppLink = https://Store.quenvoy.example/store/apps/details?id=com.x\n");
+    EXPECT_EQ(webchain::storeHost(), "Store.quenvoy.example");
+    EXPECT_TRUE(webchain::isStoreLink("https://store.quenvoy.example/store/apps/details?id=com.y"));
+    // No app link: no store host, and no link counts as a store link.
+    config.loadText("storeAppLink = \n");
+    EXPECT_EQ(webchain::storeHost(), "");
+    EXPECT_FALSE(webchain::isStoreLink("https:///store/apps/details?id=com.y"));
+    EXPECT_FALSE(webchain::isStoreLink("https://store.quenvoy.example/store/apps/details?id=com.y"));
+}

@@ -102,9 +102,8 @@ TEST(FileUtils, AssetsAreFoundByBareNameThroughTheSearchPath) {
 TEST(GameConfig, ShippedFileHoldsEveryBuiltInSetting) {
     engine::GameConfig config;
     ASSERT_TRUE(config.loadFile(POPCORN_SOURCE_DIR "/config/game.conf"));
-    for (const char* key :
-         {"webServiceHost", "storeHost", "storeAppLink", "storeDeveloperLink", "socialPageLink",
-          "microBlogLink", "videoChannelLink", "privacyPolicyLink", "mediationAppKey"})
+    for (const char* key : {"webServiceHost", "storeAppLink", "storeDeveloperLink", "socialPageLink",
+                            "microBlogLink", "videoChannelLink", "privacyPolicyLink", "mediationAppKey"})
         EXPECT_FALSE(config.get(key).empty()) << key;
     EXPECT_TRUE(engine::GameConfig::isValidAppKey(config.get("mediationAppKey")));
     EXPECT_NE(config.get("videoChannelLink").find("sub_confirmation=1"), std::string::npos);

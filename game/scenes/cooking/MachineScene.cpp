@@ -247,34 +247,15 @@ void MachineScene::shakeSalt() {
 
 // The bowl tips over the kettle's mouth; the overlay goes on and the kernels pour.
 void MachineScene::tipBowl() {
-    cornBowl->runAction(Sequence::create(
-        Spawn::create(MoveTo::create(0.5, designPoint(489, 935)), RotateTo::create(0.3, -60)),
-        call([this] { DelayTask(1); }), call([this] { DelayTask(2); })));
+    cornBowl->runAction(
+        Sequence::create(Spawn::create(MoveTo::create(0.5, bowlDropPoint()), RotateTo::create(0.3, -60)),
+                         call([this] { DelayTask(1); }), call([this] { DelayTask(2); })));
     pourBowl->runAction(Sequence::create(DelayTime::create(0.5), Show::create()));
 }
 
-void MachineScene::pourIntoKettle(float seconds, int first, int last, int tailCase) {
-    if (pourParticle) {
-        pourParticle->setVisible(true);
-        pourParticle->runAction(
-            Sequence::create(DelayTime::create(seconds), Hide::create(), call([this] { DelaySound(99); })));
-    }
-    DelaySound(7);
-    pourBowl->runAction(Sequence::create(DelayTime::create(seconds), Hide::create()));
-    std::vector<FiniteTimeAction*> back{DelayTime::create(seconds), call([this] { DelayTask(6); }),
-                                        call([this] { DelayTask(3); })};
-    if (tailCase) back.push_back(call([this, tailCase] { DelayTask(tailCase); }));
-    back.insert(back.end(), {RotateTo::create(0.3, 0), call([this] { machineStarBurst(); }),
-                             MoveTo::create(0.5, bowlRestPoint()), DelayTime::create(0.3),
-                             MoveTo::create(0.5, designPoint(1200, 286)), call([this] { ToolEntry(); })});
-    cornBowl->runAction(Sequence::create(back));
-
-    float d = 0;
-    for (int k = first; k <= last; ++k) {
-        kernelSprites[k]->runAction(Sequence::create(DelayTime::create(d), MoveTo::create(0.2, kKettleMouth),
-                                                     MoveTo::create(0.2, cornTargets[k])));
-        d += 0.2f;
-    }
+void MachineScene::kernelFalls(int k, float delay) {
+    kernelSprites[k]->runAction(Sequence::create(DelayTime::create(delay), MoveTo::create(0.2, kKettleMouth),
+                                                 MoveTo::create(0.2, cornTargets[k])));
 }
 
 // Fifty pieces fly into the display 0.1 s apart while kernel k jumps to the spot of kernel

@@ -81,14 +81,15 @@ class MachineScene : public PlayScene {
     // --- For the scenes ---
     // The machine star burst: stars and a praise voice at machineFront's centre.
     void machineStarBurst();
-    // The pour shared by every bowl: the particle stream and its loop for `seconds`, the
-    // tilted bowl hidden then, and cornBowl turning back (DelayTask(6), DelayTask(3), then
-    // DelayTask(tailCase) unless 0), the star burst, home, away, ToolEntry. Kernels `first`
-    // to `last` fall in through the kettle's mouth 0.2 s apart.
-    void pourIntoKettle(float seconds, int first, int last, int tailCase);
+    // Kernel k falls into the kettle after `delay`: to its mouth, then to its spot (0.2 s each).
+    void kernelFalls(int k, float delay);
+    static constexpr float kKernelFallStep = 0.2f;  // between two kernels of one pour
 
-    // The rest point of the kernel bowl (P(624, 286)) and where it waits off screen.
+    // The kernel bowl: where it waits to be picked up, where it is parked off screen, where it
+    // pours from.
     engine::Vec2 bowlRestPoint() const { return designPoint(624, 286); }
+    engine::Vec2 bowlStartPoint() const { return designPoint(1200, 286); }
+    engine::Vec2 bowlDropPoint() const { return designPoint(489, 935); }
 
     engine::Sprite* cornBowl = nullptr;
     engine::Sprite* pourBowl = nullptr;

@@ -23,12 +23,12 @@ std::string PopcornMaker2::popcornPicture(int) {
 }
 
 void PopcornMaker2::addBowl() {
-    cornBowl = addProp(this, "scene1_bowl1_back.png", designPoint(1200, 286), 0.7f * minScale, 15);
+    cornBowl = addProp(this, "scene1_bowl1_back.png", bowlStartPoint(), 0.7f * minScale, 15);
     cornPile = addProp(cornBowl, "corn_pile.png", {188, 120}, 1.2f, 0);
     cornPile->setAnchorPoint({0.5f, 0.1f});
     addTool(cornBowl, bowlRestPoint());
 
-    pourBowl = addProp(this, "scene1_bowl1_front.png", designPoint(489, 935), 0.7f * minScale, 13);
+    pourBowl = addProp(this, "scene1_bowl1_front.png", bowlDropPoint(), 0.7f * minScale, 13);
     pourBowl->setRotation(-60);
     pourBowl->setVisible(false);
     pourParticle = ParticleSystem::create("pourCorn.plist");
@@ -46,9 +46,26 @@ void PopcornMaker2::enterBowlStep(int) {
     runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(6); })});
 }
 
-// The whole bowl slides out over 10.2 s while the fifty kernels fall in.
+// The whole bowl slides out over 10.2 s while the fifty kernels fall in; then the bowl stands
+// up, shows its stars and leaves, and the shutter step follows.
 void PopcornMaker2::pourBowlStep() {
-    cornPile->runAction(MoveTo::create(kPourSeconds, {-150, cornPile->getPositionY()}));
-    cornPile->runAction(Sequence::create(DelayTime::create(kPourSeconds), Hide::create()));
-    pourIntoKettle(kPourSeconds, 1, kKernels, 0);
+    const float t = kPourSeconds;
+    if (pourParticle) {
+        pourParticle->setVisible(true);
+        pourParticle->runAction(
+            Sequence::create(DelayTime::create(t), Hide::create(), call([this] { DelaySound(99); })));
+    }
+    DelaySound(7);
+    cornPile->runAction(MoveTo::create(t, {-150, cornPile->getPositionY()}));
+    cornPile->runAction(Sequence::create(DelayTime::create(t), Hide::create()));
+    pourBowl->runAction(Sequence::create(DelayTime::create(t), Hide::create()));
+    cornBowl->runAction(Sequence::create(
+        {DelayTime::create(t), call([this] { DelayTask(6); }), call([this] { DelayTask(3); }),
+         RotateTo::create(0.3, 0), call([this] { machineStarBurst(); }), MoveTo::create(0.5, bowlRestPoint()),
+         DelayTime::create(0.3), MoveTo::create(0.5, bowlStartPoint()), call([this] { ToolEntry(); })}));
+    float d = 0;
+    for (int k = 1; k <= kKernels; ++k) {
+        kernelFalls(k, d);
+        d += kKernelFallStep;
+    }
 }
