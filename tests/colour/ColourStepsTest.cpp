@@ -50,20 +50,10 @@ class ColourScene : public PlayScene {
             kernels[k] = addProp(maker, colour::randomKernelPicture(k), {217, 236}, 1, 0);
             kernels[k]->setVisible(false);
         }
-        colour::Form form;
-        form.start = designPoint(1200, 436);
-        form.bowlScale = form.pourBowlScale = 0.7f * minScale;
-        form.bowlZ = 11;
-        form.rest = designPoint(592, 436);
-        form.pilePoint = {188, 115};
-        form.pileReset = {188, 100};
-        form.dropPoint = designPoint(439, 817);
-        form.pourBowlZ = 14;
-        form.pourSeconds = machineForm ? 2.2f : 1.3f;
-        form.pileGrows = !machineForm;
+        // The pan's values, or the machine's (whose tail cases are replaced: this scene's
+        // pour tail is 9, the bowl's z, and 12, the pile reset).
+        colour::Form form = colour::formOf(machineForm ? colour::Maker::Machine : colour::Maker::Pan, *this);
         form.tailCases = {9, 12};
-        form.entryEveryColour = machineForm;
-        form.kernelStep = machineForm ? 0.2f : 0.1f;
         colour::Hooks hooks;
         hooks.starBurst = [this] { DelayParticle(1, maker, {100, 100}); };
         hooks.kernelFalls = [this](int k, float delay) {

@@ -84,6 +84,53 @@ int recordMachineStack(int k) {
     return z;
 }
 
+// --- Each scene's values ---
+
+Form formOf(Maker maker, const PlayScene& scene) {
+    struct Column {
+        Vec2 start;  // design point, or (x·scaleX, y·scaleY) when startOnScreenGrid
+        bool startOnScreenGrid;
+        float bowlScale;  // factor of minScale, for cornBowl and pourBowl
+        int bowlZ;
+        Vec2 rest, pilePoint, pileReset, dropPoint;
+        int pourBowlZ;
+        float pourSeconds;
+        bool pileGrows;
+        std::vector<int> tailCases;
+        bool entryEveryColour;
+        float kernelStep;
+    };
+    static const Column kPan{{1200, 436}, false, 0.7f, 11,   {592, 436}, {188, 115}, {188, 100},
+                             {439, 817},  14,    1.3f, true, {9, 12},    false,      0.1f};
+    static const Column kMachine{{1200, 286}, false, 0.7f, 15,    {624, 286}, {188, 110}, {188, 110},
+                                 {489, 935},  13,    2.2f, false, {6, 3, 8},  true,       0.2f};
+    static const Column kPopper{{1200, 652}, true, 0.8f, 12,    {605, 652}, {188, 115}, {188, 100},
+                                {554, 702},  14,   1.3f, false, {9, 11},    false,      0.1f};
+    const Column& c = maker == Maker::Pan ? kPan : maker == Maker::Machine ? kMachine : kPopper;
+    const auto place = [&scene](Vec2 p) { return scene.designPoint(p.x, p.y); };
+
+    Form form;
+    if (c.startOnScreenGrid) {
+        const frame::Factors factors = frame::layoutFactors();
+        form.start = frame::screenPoint(factors, c.start.x, c.start.y);
+    } else {
+        form.start = place(c.start);
+    }
+    form.bowlScale = form.pourBowlScale = c.bowlScale * scene.getMinScale();
+    form.bowlZ = c.bowlZ;
+    form.rest = place(c.rest);
+    form.pilePoint = c.pilePoint;
+    form.pileReset = c.pileReset;
+    form.dropPoint = place(c.dropPoint);
+    form.pourBowlZ = c.pourBowlZ;
+    form.pourSeconds = c.pourSeconds;
+    form.pileGrows = c.pileGrows;
+    form.tailCases = c.tailCases;
+    form.entryEveryColour = c.entryEveryColour;
+    form.kernelStep = c.kernelStep;
+    return form;
+}
+
 // --- The colour steps ---
 
 void ColourSteps::build(const Form& f, Hooks h) {

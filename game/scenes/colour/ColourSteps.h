@@ -34,6 +34,8 @@
 // The colour steps: colour::ColourSteps, one per scene, made with the scene and built from
 // its addSprites with the scene's values (Form, all points in layer space except the pile
 // points, which are in cornBowl's space) and its hooks:
+//   formOf(maker, scene) the values of Maker::Pan, Maker::Machine or Maker::Popper, placed
+//                       on `scene` (its tail cases: pan 9, 12; machine 6, 3, 8; popper 9, 11).
 //   build(form, hooks)  makes, on the scene: cornBowl ("scene1_bowl_front.png" at form.start,
 //                       form.bowlScale, z form.bowlZ), the five piles in it (at
 //                       form.pilePoint, anchor (0.5, 0.1), scale 1.3, hidden), pourBowl
@@ -122,6 +124,12 @@ struct Form {
     bool entryEveryColour = false;  // the next step comes at once after every colour
     float kernelStep = 0.1f;        // between the ten kernels of a colour
 };
+
+enum class Maker { Pan, Machine, Popper };
+
+// The values of each coloured scene, placed for `scene` (which must be set up: its layout
+// factors are read).
+Form formOf(Maker maker, const PlayScene& scene);
 
 struct Hooks {
     std::function<void()> starBurst;                           // the scene's star burst

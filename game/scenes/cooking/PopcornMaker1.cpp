@@ -12,14 +12,6 @@ using namespace engine;
 
 namespace {
 
-play::FrameForm panForm() {
-    play::FrameForm form;
-    form.tapHintAt = {270, 290};
-    form.maskAt = {404, 837};
-    form.maskScale = 0.8f;
-    return form;
-}
-
 // Rest points of the kernels and of the popped pieces, in the pan's own space.
 constexpr Vec2 kCornTargets[PopcornMaker1::kKernels + 1] = {
     {0, 0},
@@ -92,7 +84,15 @@ FiniteTimeAction* frames(std::initializer_list<const char*> files, double delay)
 
 }  // namespace
 
-PopcornMaker1::PopcornMaker1() : PopcornMaker1(panForm(), 3) {}
+PopcornMaker1::PopcornMaker1() : PopcornMaker1(panForm({404, 837}, 0.8f), 3) {}
+
+play::FrameForm PopcornMaker1::panForm(Vec2 maskAt, float maskScale) {
+    play::FrameForm form;
+    form.tapHintAt = {270, 290};
+    form.maskAt = maskAt;
+    form.maskScale = maskScale;
+    return form;
+}
 
 PopcornMaker1::PopcornMaker1(const play::FrameForm& form, int lastKernelStep)
     : PlayScene(form), lastKernelStep(lastKernelStep) {}

@@ -52,6 +52,8 @@ class PopcornMaker1 : public PlayScene {
     // `lastKernelStep`: the last step that pours kernels (3 here; the coloured pan pours
     // five colours in steps 3 to 7).
     PopcornMaker1(const play::FrameForm& form, int lastKernelStep);
+    // The pan's frame: the tap hint at P(270, 290), the mask at P(maskAt), maskScale·minScale.
+    static play::FrameForm panForm(engine::Vec2 maskAt, float maskScale);
 
     // --- The kernel step, replaced by the coloured pan ---
     // Picture of kernel k (1 to 50), drawn when the scene is built.
