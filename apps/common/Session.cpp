@@ -49,6 +49,8 @@ const StartScreen kStartScreens[] = {
     {"Color_PopcornMaker1", &ScreenManager::onColor_PopcornMaker1},
     {"Color_PopcornMaker3", &ScreenManager::onColor_PopcornMaker3},
     {"LastScreen", &ScreenManager::onLastScreen},
+    {"PopconAddTheBox", &ScreenManager::onPopconAddTheBox},
+    {"Popcorn_Decoration", &ScreenManager::onPopcorn_Decoration},
 };
 
 constexpr std::chrono::milliseconds kFirstProbeWait{2500};

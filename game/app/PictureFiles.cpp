@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Trace.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/FileUtils.h"
@@ -57,6 +58,11 @@ bool saveNodePicture(engine::Node* node, float width, float height, const std::s
     target->end();
     bool saved = target->saveToFile(fileName, format);
     if (!saved) ENGINE_LOG("cannot save %s", fileName.c_str());
+    engine::trace::Event("picture.save")
+        .str("name", fileName)
+        .integer("width", target->getPixelsWide())
+        .integer("height", target->getPixelsHigh())
+        .flag("ok", saved);
     return saved;
 }
 

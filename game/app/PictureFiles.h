@@ -30,6 +30,7 @@ engine::Texture* decodePicture(const void* data, std::size_t size, int maxSide =
 engine::Texture* loadWritablePicture(const std::string& fileName, int maxSide = kMaxPictureSide);
 // Saves `node` drawn into a picture of `width` x `height` pixels in the writable directory
 // (PNG with alpha, or JPEG). False, with a log line, when it could not be made or written.
+// Traces "picture.save" {name,width,height,ok}.
 bool saveNodePicture(engine::Node* node, float width, float height, const std::string& fileName,
                      engine::Image::Format format = engine::Image::Format::PNG);
 

@@ -1,8 +1,6 @@
 #include "game/app/ScreenManager.h"
 
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/platform/Trace.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/Globals.h"
 #include "game/scenes/colour/Color_PopcornMaker1.h"
@@ -13,6 +11,8 @@
 #include "game/scenes/cooking/PopcornMaker3.h"
 #include "game/scenes/preparation/PopconPutTheOtherBowl.h"
 #include "game/scenes/preparation/PopconePutBowl.h"
+#include "game/scenes/serving/PopconAddTheBox.h"
+#include "game/scenes/serving/Popcorn_Decoration.h"
 #include "game/screens/LastScreen.h"
 #include "game/screens/LevelSelect.h"
 #include "game/screens/PopcornMaker_Selection.h"
@@ -85,8 +85,11 @@ void ScreenManager::onColor_PopcornMaker3() {
 }
 
 void ScreenManager::onPopconAddTheBox() {
-    ENGINE_LOG("ScreenManager::onPopconAddTheBox is not built yet; staying on this screen");
-    engine::trace::Event("switch.notBuilt").str("operation", "onPopconAddTheBox");
+    stepSwitch<PopconAddTheBox>();
+}
+
+void ScreenManager::onPopcorn_Decoration() {
+    stepSwitch<Popcorn_Decoration>();
 }
 
 void ScreenManager::onPopconePutBowl() {

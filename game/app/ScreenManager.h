@@ -19,8 +19,8 @@ class ScreenManager {
     static void onColor_PopcornMaker1();
     static void onColor_PopcornMaker2();
     static void onColor_PopcornMaker3();
-    // The box scene is not built yet: logs and marks the switch ("switch.notBuilt").
     static void onPopconAddTheBox();
+    static void onPopcorn_Decoration();
     static void onPopconePutBowl();
     static void onPopconPutTheOtherBowl();
     // Purges unused textures, then runs `scene` at once (or as the first scene).

@@ -487,7 +487,8 @@ class MachineRoute : public Runner {
 TEST_F(MachineRoute, ThePlainRouteLeadsThroughThePopcornMachineToItsNext) {
     double dumpAt = 0;
     Trace t = play(1, dumpAt);
-    EXPECT_EQ(t.scenes(), (std::vector<std::string>{"Splash", "PopcornMaker_Selection", "PopcornMaker2"}));
+    EXPECT_EQ(t.scenes(), (std::vector<std::string>{"Splash", "PopcornMaker_Selection", "PopcornMaker2",
+                                                    "PopconAddTheBox"}));
     auto machine = t.global("MachineNo");
     ASSERT_FALSE(machine.empty());
     EXPECT_EQ(machine.back()["value"].GetInt(), 2);
@@ -501,8 +502,8 @@ TEST_F(MachineRoute, ThePlainRouteLeadsThroughThePopcornMachineToItsNext) {
 TEST_F(MachineRoute, TheColouredRouteLeadsThroughTheColouredMachineToItsNext) {
     double dumpAt = 0;
     Trace t = play(2, dumpAt);
-    EXPECT_EQ(t.scenes(),
-              (std::vector<std::string>{"Splash", "PopcornMaker_Selection", "Color_PopcornMaker2"}));
+    EXPECT_EQ(t.scenes(), (std::vector<std::string>{"Splash", "PopcornMaker_Selection", "Color_PopcornMaker2",
+                                                    "PopconAddTheBox"}));
     std::vector<std::string> sounds{"add oil.mp3", "add salt.mp3", "add corn kernels.mp3"};
     for (int c = 1; c <= 5; ++c) sounds.push_back("Spill corn kernal.mp3");
     sounds.push_back("Popcorn_Poppig.mp3");

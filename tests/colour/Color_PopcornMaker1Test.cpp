@@ -140,7 +140,7 @@ TEST_F(ColourPanTest, TheColouredPanIsPlayedFromTheKnobToNext) {
     ASSERT_TRUE(waitInput(0.1));
     tapNode(next);
     at(now() + 0.5);
-    EXPECT_EQ(countWith("switch.notBuilt", "onPopconAddTheBox"), 1);
+    EXPECT_EQ(runningScreen(), "PopconAddTheBox");
     EXPECT_EQ(GenerateSprite.size(), 50u);
 }
 

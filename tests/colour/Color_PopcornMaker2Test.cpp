@@ -151,7 +151,7 @@ TEST_F(ColourMachineTest, FiveColoursPopIntoTheDisplayAndAreHandedToTheBox) {
     ASSERT_TRUE(until([&] { return next->isVisible() && machine->isInputOn(); }, 2.5));
     tapNode(next);
     at(now() + 0.5);
-    EXPECT_EQ(countWith("switch.notBuilt", "onPopconAddTheBox"), 1);
+    EXPECT_EQ(runningScreen(), "PopconAddTheBox");
     EXPECT_EQ(GenerateSprite.size(), 50u);
 }
 

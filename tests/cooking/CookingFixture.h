@@ -64,7 +64,10 @@ class PlaySceneTest : public testing_support::GameTest {
     // Down on the centre of `node`, `steps` moves (one a frame) to `to`, and, when `release`,
     // up there.
     void drag(const engine::Node* node, engine::Vec2 to, int steps = 10, bool release = true) {
-        const engine::Vec2 from = centreOf(node);
+        drag(centreOf(node), to, steps, release);
+    }
+    // The same from the surface point `from`.
+    void drag(engine::Vec2 from, engine::Vec2 to, int steps = 10, bool release = true) {
         touchDown(from.x, from.y);
         frames(1);
         for (int i = 1; i <= steps; ++i) {

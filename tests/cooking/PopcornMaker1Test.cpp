@@ -167,7 +167,7 @@ TEST_F(PanTest, ThePanIsPlayedFromTheKnobToNext) {
 
     tapNode(next);
     at(now() + 0.5);
-    EXPECT_EQ(countWith("switch.notBuilt", "onPopconAddTheBox"), 1);
+    EXPECT_EQ(runningScreen(), "PopconAddTheBox");
 }
 
 // Released short of the zone: home in 0.5 s with its resting picture, touches ignored on

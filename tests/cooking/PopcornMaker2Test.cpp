@@ -218,7 +218,7 @@ TEST_F(PopcornMaker2Test, AWholePlayFromTheShutterToNext) {
 
     tapNode(s->getTopMenu().nextButton);
     seconds(0.5);
-    EXPECT_EQ(countWith("switch.notBuilt", "onPopconAddTheBox"), 1);
+    EXPECT_EQ(runningScreen(), "PopconAddTheBox");
 }
 
 // A tap on a control or tool that is not offered, or beside the offered one, does nothing.

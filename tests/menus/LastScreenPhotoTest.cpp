@@ -3,46 +3,25 @@
 // without its buttons.
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 
 #include "MenuFixture.h"
 #include "engine/render/Image.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Surface.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/FileUtils.h"
 #include "game/screens/LastScreen.h"
+#include "support/HeadlessGl.h"
 
 using menus_test::MenuTest;
 
-// SDL's video driver and Mesa's software GL hold blocks until exit.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libSDL2-2.0.so\nleak:swrast_dri\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\n"
-           "leak:libglapi\nleak:libGLdispatch\nleak:libEGL.so\nleak:libGLESv2\n";
+    return testing_support::kGlLeakSuppressions;
 }
 
 namespace {
 
-// One headless GL surface for the whole program (null when EGL cannot be had).
-struct Gl {
-    std::unique_ptr<engine::Surface> surface;
-    std::unique_ptr<engine::Renderer> renderer;
-};
+using Gl = testing_support::HeadlessGl;
 Gl* gl() {
-    static Gl* shared = [] {
-        auto* g = new Gl;
-        engine::Surface::Options options;
-        options.headless = true;
-        options.width = 768;
-        options.height = 1024;
-        g->surface = engine::Surface::create(options);
-        if (g->surface) {
-            g->renderer = std::make_unique<engine::Renderer>();
-            if (!g->renderer->init(768, 1024)) g->renderer.reset();
-        }
-        return g;
-    }();
-    return shared->renderer ? shared : nullptr;
+    return testing_support::headlessGl();
 }
 
 class LastScreenPhotoTest : public MenuTest {
