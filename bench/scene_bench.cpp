@@ -51,8 +51,9 @@ struct SceneCase {
     double settleSeconds;
 };
 
-// The screens measured: the title, level, maker-choice and final screens, and the plain
-// and coloured popper bowls waiting for their oil.
+// The screens measured: the title, level, maker-choice and final screens, the plain and
+// coloured popper bowls waiting for their oil and the coloured pan waiting for its knob.
+// clang-format off
 const std::vector<SceneCase> kScenes = {
     {"Splash", {}, 6.0},
     {"LevelSelect", {}, 2.0},
@@ -60,7 +61,9 @@ const std::vector<SceneCase> kScenes = {
     {"LastScreen", {}, 3.0},
     {"PopcornMaker3", {}, 2.0},
     {"Color_PopcornMaker3", {}, 2.0},
+    {"Color_PopcornMaker1", {}, 2.5},
 };
+// clang-format on
 
 const int kSizes[][2] = {{1080, 1920}, {768, 1024}};
 
