@@ -52,7 +52,9 @@ struct SceneCase {
 };
 
 // The screens measured: the title, level, maker-choice and final screens, the plain and
-// coloured popper bowls waiting for their oil and the coloured pan waiting for its knob.
+// coloured popper bowls waiting for their oil, the coloured pan waiting for its knob, the box
+// scene with its shovel landed (the popper bowl's 51 pieces, the round box's 51 hidden) and
+// the decoration scene's coloured box with its panel.
 // clang-format off
 const std::vector<SceneCase> kScenes = {
     {"Splash", {}, 6.0},
@@ -62,6 +64,8 @@ const std::vector<SceneCase> kScenes = {
     {"PopcornMaker3", {}, 2.0},
     {"Color_PopcornMaker3", {}, 2.0},
     {"Color_PopcornMaker1", {}, 2.5},
+    {"PopconAddTheBox", {{"WhichPopcorn", "2"}, {"MachineNo", "3"}}, 2.5},
+    {"Popcorn_Decoration", {{"WhichPopcorn", "2"}}, 1.5},
 };
 // clang-format on
 
