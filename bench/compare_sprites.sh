@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Runs the sprite benchmark (ours and SDL's renderer, headless) and its SFML peer (under
-# Xvfb) one after the other on this machine's software GL, and prints the frame-time ratio
-# of ours to each peer: below 1 means ours is faster.
-#   bench/compare_sprites.sh [build dir]
+# Sprite drawing, ours against SDL's renderer and SFML, like for like: the workload of
+# bench/SpriteWorkload.h (1080x1920, 32x32 sprites, opacity 128, turned i % 360, bilinear),
+# each program drawing into an X window of the same size on one Xvfb server (Mesa's
+# software GL) and presenting every frame. The three run in turn, each in its own process,
+# for every case in every round; the ratios are taken within a round and the median and
+# range over the rounds are printed: below 1 means ours is faster.
+#   bench/compare_sprites.sh [build dir] [rounds (default 5)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
+rounds=${2:-5}
 # The peers' packages: SFML 2.5 and Xvfb (SDL2 is the engine's own).
 missing=()
 for p in libsfml-dev xvfb; do
@@ -20,31 +24,41 @@ fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$build" --target sprite_bench sfml_sprite_bench > /dev/null
 out=$(mktemp -d)
-args=(--benchmark_min_time=1 --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
-      --benchmark_format=json)
-"$build/sprite_bench" "${args[@]}" > "$out/ours.json" 2>/dev/null
-if command -v xvfb-run > /dev/null; then
-  xvfb-run -a -s "-screen 0 1024x1100x24" "$build/sfml_sprite_bench" "${args[@]}" > "$out/sfml.json" 2>/dev/null || true
-fi
-python3 - "$out" <<'PY'
-import json, os, sys
-out = sys.argv[1]
-times = {}
-for name in ("ours.json", "sfml.json"):
-    path = os.path.join(out, name)
-    if not os.path.exists(path) or os.path.getsize(path) == 0:
-        continue
-    for b in json.load(open(path))["benchmarks"]:
-        if b.get("aggregate_name") == "median" and "error_occurred" not in b:
-            times[b["run_name"]] = b["real_time"]
-print("%-14s %7s %9s %9s %9s %9s %9s" % ("case", "N", "ours ms", "SDL ms", "SFML ms", "ours/SDL", "ours/SFML"))
-for case in ("OneTexture", "FourTextures"):
-    for n in (1000, 10000):
-        o = times.get("BM_Ours_%s/%d" % (case, n))
-        s = times.get("BM_SDLRenderer_%s/%d" % (case, n))
-        f = times.get("BM_SFML_%s/%d" % (case, n))
-        fmt = lambda v: "%9.2f" % v if v else "%9s" % "-"
-        ratio = lambda a, b: "%9.2f" % (a / b) if a and b else "%9s" % "-"
-        print("%-14s %7d %s %s %s %s %s" % (case, n, fmt(o), fmt(s), fmt(f), ratio(o, s), ratio(o, f)))
+trap 'rm -rf "$out"' EXIT
+cat > "$out/rounds.sh" <<SH
+set -u
+for ((r = 1; r <= $rounds; r++)); do
+  for c in OneTexture/1000 OneTexture/10000 FourTextures/1000 FourTextures/10000; do
+    for peer in Ours SDLRenderer SFML; do
+      bin="$build/sprite_bench"
+      [ \$peer = SFML ] && bin="$build/sfml_sprite_bench"
+      "\$bin" --benchmark_filter="^BM_\${peer}_\$c/" --benchmark_min_time=2 --benchmark_format=json \
+        > "$out/\$r-\$peer-\${c/\//-}.json" 2>/dev/null || true
+    done
+  done
+done
+SH
+xvfb-run -a -s "-screen 0 1200x2000x24" bash "$out/rounds.sh"
+python3 - "$out" "$rounds" <<'PY'
+import json, os, statistics, sys
+out, rounds = sys.argv[1], int(sys.argv[2])
+def time(r, peer, case):
+    try:
+        for b in json.load(open(os.path.join(out, "%d-%s-%s.json" % (r, peer, case.replace("/", "-")))))["benchmarks"]:
+            if "error_occurred" not in b:
+                return b["real_time"]
+    except (OSError, ValueError):
+        pass
+    return None
+def span(v):
+    return "%5.2f [%4.2f-%4.2f]" % (statistics.median(v), min(v), max(v)) if v else "%16s" % "-"
+print("%-20s %9s %9s %9s  %-18s %-18s" % ("case", "ours ms", "SDL ms", "SFML ms", "ours/SDL", "ours/SFML"))
+for case in ("OneTexture/1000", "OneTexture/10000", "FourTextures/1000", "FourTextures/10000"):
+    t = {p: [time(r, p, case) for r in range(1, rounds + 1)] for p in ("Ours", "SDLRenderer", "SFML")}
+    med = lambda v: "%9.2f" % statistics.median([x for x in v if x]) if any(v) else "%9s" % "-"
+    rs = [o / s for o, s in zip(t["Ours"], t["SDLRenderer"]) if o and s]
+    rf = [o / f for o, f in zip(t["Ours"], t["SFML"]) if o and f]
+    print("%-20s %s %s %s  %-18s %-18s" % (case, med(t["Ours"]), med(t["SDLRenderer"]), med(t["SFML"]),
+                                           span(rs), span(rf)))
+print("(%d rounds; frame times are medians; ratios taken within each round: median [min-max])" % rounds)
 PY
-rm -rf "$out"

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "apps/common/Session.h"
+#include "bare/BareGl.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/render/SurfaceView.h"
@@ -51,10 +52,11 @@ struct SceneCase {
     double settleSeconds;
 };
 
-// The screens measured: the title, level, maker-choice and final screens, the plain and
-// coloured popper bowls waiting for their oil, the coloured pan waiting for its knob, the box
-// scene with its shovel landed (the popper bowl's 51 pieces, the round box's 51 hidden) and
-// the decoration scene's coloured box with its panel.
+// The screens measured: the title, level, maker-choice and final screens, the popper bowl
+// waiting for its oil, the coloured pan waiting for its knob, the two kernel bowls with all
+// they hold on the table (three full cobs; the big bowl and five small bowls), the box scene
+// with its shovel landed (the popper bowl's 51 pieces, the round box's 51 hidden) and the
+// decoration scene's coloured box with its panel.
 // clang-format off
 const std::vector<SceneCase> kScenes = {
     {"Splash", {}, 6.0},
@@ -64,6 +66,8 @@ const std::vector<SceneCase> kScenes = {
     {"PopcornMaker3", {}, 2.0},
     {"Color_PopcornMaker3", {}, 2.0},
     {"Color_PopcornMaker1", {}, 2.5},
+    {"PopconePutBowl", {}, 2.0},
+    {"PopconPutTheOtherBowl", {{"WhichPopcorn", "2"}}, 2.0},
     {"PopconAddTheBox", {{"WhichPopcorn", "2"}, {"MachineNo", "3"}}, 2.5},
     {"Popcorn_Decoration", {{"WhichPopcorn", "2"}}, 1.5},
 };
@@ -167,52 +171,16 @@ void BM_Scene(benchmark::State& state, const SceneCase& c, int w, int h) {
 struct BareGl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    GLuint program = 0, texture = 0, buffer = 0;
+    GLuint buffer = 0;
     bool open(int w, int h) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        window = SDL_CreateWindow("floor", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window) return false;
-        context = SDL_GL_CreateContext(window);
-        if (!context) return false;
-        SDL_GL_MakeCurrent(window, context);
-        SDL_GL_SetSwapInterval(0);
-        return build(w, h);
-    }
-    bool build(int w, int h) {
+        if (!bare_gl::openOffscreen(w, h, window, context)) return false;
         const char* vs =
             "attribute vec2 p; attribute vec2 t; varying vec2 v;"
             "void main() { v = t; gl_Position = vec4(p, 0.0, 1.0); }";
         const char* fs =
             "precision mediump float; uniform sampler2D s; varying vec2 v;"
             "void main() { gl_FragColor = texture2D(s, v); }";
-        GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
-        glShaderSource(shaders[0], 1, &vs, nullptr);
-        glShaderSource(shaders[1], 1, &fs, nullptr);
-        program = glCreateProgram();
-        for (GLuint s : shaders) {
-            glCompileShader(s);
-            glAttachShader(program, s);
-        }
-        glBindAttribLocation(program, 0, "p");
-        glBindAttribLocation(program, 1, "t");
-        glLinkProgram(program);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) return false;
-        glUseProgram(program);
+        if (!bare_gl::useProgram(vs, fs)) return false;
         // A picture of the surface's size (drawn pixel for pixel: the cheapest sampling) with
         // soft alpha, premultiplied, sampled bilinearly.
         std::vector<uint8_t> px(std::size_t(w) * h * 4);
@@ -225,13 +193,7 @@ struct BareGl {
                 p[2] = uint8_t(128 * a / 255);
                 p[3] = uint8_t(a);
             }
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        bare_gl::texture(w, h, px.data());
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glGenBuffers(1, &buffer);
@@ -255,13 +217,7 @@ struct BareGl {
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
         return int(v.size() / 4);
     }
-    void close() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        context = nullptr;
-        window = nullptr;
-    }
+    void close() { bare_gl::close(window, context); }
 };
 
 void BM_Floor(benchmark::State& state, const SceneCase& c, int w, int h) {

@@ -1,17 +1,23 @@
-// Frame time for N moving, turning, scaling, alpha-blended sprites, drawn by our renderer
-// and, side by side on the same headless software GL, by SDL2's own GLES 2 renderer
-// (SDL_Renderer with its batching). Each frame ends with glFinish so the rasteriser's work
-// is counted. Every renderer samples with bilinear filtering. Counters: draw calls per
-// frame (ours).
+// Frame time for N sprites drawn by our renderer and, on the same kind of surface, by SDL2's
+// own GLES 2 renderer (SDL_Renderer with its batching). The workload is the one of
+// sfml_sprite_bench.cpp (see SpriteWorkload.h): a 1080x1920 surface, 32x32 sprites of one
+// texture (or four, alternating), opacity 128, sprite i turned i % 360 degrees and
+// drifting a little each frame, bilinear filtering, and each frame ends by presenting it
+// (the surface's swap; SDL_RenderPresent). With DISPLAY set both draw into X11 windows
+// (run under Xvfb beside the SFML peer, which needs X); without, on SDL's offscreen
+// driver (where SDL_RenderPresent submits nothing: its figures under-count there). Each
+// peer opens only its own surface, so that each can run alone in its own process:
+// bench/compare_sprites.sh runs the three in interleaved rounds.
+// Counters: draw calls per frame (ours).
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "SpriteWorkload.h"
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
 #include "engine/render/Renderer.h"
@@ -20,90 +26,47 @@
 
 namespace {
 
-constexpr int kWidth = 768, kHeight = 1024, kTextures = 4, kSide = 32;
+using namespace sprite_workload;
 
-std::vector<uint8_t> dotPixels(int variant) {
-    std::vector<uint8_t> px(kSide * kSide * 4);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            float dx = (x + 0.5f - kSide / 2.0f) / (kSide / 2.0f),
-                  dy = (y + 0.5f - kSide / 2.0f) / (kSide / 2.0f);
-            float a = std::fmax(0.0f, 1 - std::sqrt(dx * dx + dy * dy));
-            uint8_t* p = &px[(y * kSide + x) * 4];
-            p[0] = uint8_t(255 - variant * 50);
-            p[1] = uint8_t(80 + variant * 40);
-            p[2] = uint8_t(variant * 60);
-            p[3] = uint8_t(a * 255);
-        }
-    return px;
+bool windowed() {
+    return std::getenv("DISPLAY") != nullptr;
 }
 
-// Where sprite i is at frame f.
-struct Pose {
-    float x, y, angle, scale;
-    uint8_t alpha;
-};
-Pose pose(int i, int f) {
-    float t = float(f) * 0.016f + float(i) * 0.37f;
-    return {float((i * 37) % kWidth) + 20 * std::sin(t), float((i * 91) % kHeight) + 20 * std::cos(t * 1.3f),
-            float(i % 360) + float(f) * 2, 0.75f + 0.5f * std::fabs(std::sin(t * 0.5f)),
-            uint8_t(128 + (i * 13) % 128)};
-}
-
-struct Gl {
+// Opening X windows again and again makes the connection fail now and then: each peer
+// opens its surface once per process and keeps it.
+struct OurSurface {
     std::unique_ptr<engine::Surface> surface;
     std::unique_ptr<engine::Renderer> renderer;
-    SDL_Window* peerWindow = nullptr;
-    SDL_Renderer* peer = nullptr;
-    SDL_Texture* peerTextures[kTextures] = {};
-    bool ok = false;
 };
-
-Gl& gl() {
-    static Gl g = [] {
-        Gl g;
+OurSurface& ourSurface() {
+    static OurSurface s = [] {
+        OurSurface s;
         engine::Surface::Options o;
-        o.headless = true;
+        o.headless = !windowed();
         o.width = kWidth;
         o.height = kHeight;
-        g.surface = engine::Surface::create(o);
-        if (!g.surface) return g;
-        g.renderer = std::make_unique<engine::Renderer>();
-        if (!g.renderer->init(kWidth, kHeight)) return g;
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        g.peerWindow = SDL_CreateWindow("peer", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        g.peer = g.peerWindow ? SDL_CreateRenderer(g.peerWindow, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-        if (g.peer) {
-            for (int t = 0; t < kTextures; ++t) {
-                auto px = dotPixels(t);
-                SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kSide, kSide, 32, kSide * 4,
-                                                                    SDL_PIXELFORMAT_RGBA32);
-                g.peerTextures[t] = SDL_CreateTextureFromSurface(g.peer, s);
-                SDL_SetTextureBlendMode(g.peerTextures[t], SDL_BLENDMODE_BLEND);
-                // Bilinear filtering, as the engine samples its textures.
-                SDL_SetTextureScaleMode(g.peerTextures[t], SDL_ScaleModeLinear);
-                SDL_FreeSurface(s);
-            }
+        s.surface = engine::Surface::create(o);
+        s.renderer = std::make_unique<engine::Renderer>();
+        if (!s.surface || !s.renderer->init(s.surface->getWidth(), s.surface->getHeight())) {
+            s.renderer.reset();
+            return s;
         }
-        g.surface->makeCurrent();
-        g.ok = true;
-        return g;
+        SDL_GL_SetSwapInterval(0);
+        return s;
     }();
-    return g;
+    return s;
 }
 
 void ours(benchmark::State& state, int textures) {
-    Gl& g = gl();
-    if (!g.ok) {
-        state.SkipWithError("no EGL/GLES 2 context");
+    OurSurface& gl = ourSurface();
+    if (!gl.renderer) {
+        state.SkipWithError("no EGL/GLES 2 surface");
         return;
     }
-    g.surface->makeCurrent();
     engine::Director::reset();
     auto& director = engine::Director::instance();
     director.setFrameSize(kWidth, kHeight);
-    director.setRenderer(g.renderer.get());
+    director.setRenderer(gl.renderer.get());
     engine::Texture* tex[kTextures];
     for (int t = 0; t < kTextures; ++t) {
         auto px = dotPixels(t);
@@ -115,6 +78,8 @@ void ours(benchmark::State& state, int textures) {
     sprites.reserve(std::size_t(n));
     for (int i = 0; i < n; ++i) {
         auto* s = engine::Sprite::createWithTexture(tex[i % textures]);
+        s->setOpacity(kAlpha);
+        s->setRotation(angle(i));
         scene->addChild(s);
         sprites.push_back(s);
     }
@@ -122,45 +87,73 @@ void ours(benchmark::State& state, int textures) {
     int frame = 0;
     for (auto _ : state) {
         for (int i = 0; i < n; ++i) {
-            Pose p = pose(i, frame);
+            Point p = position(i, frame);
             sprites[std::size_t(i)]->setPosition(p.x, p.y);
-            sprites[std::size_t(i)]->setRotation(p.angle);
-            sprites[std::size_t(i)]->setScale(p.scale);
-            sprites[std::size_t(i)]->setOpacity(p.alpha);
         }
         director.step(1.0f / 60);
-        glFinish();
+        gl.surface->swap();
         ++frame;
     }
-    state.counters["draw_calls"] = double(g.renderer->getFrameStats().drawCalls);
+    state.counters["draw_calls"] = double(gl.renderer->getFrameStats().drawCalls);
     director.setRenderer(nullptr);
     engine::Director::reset();
 }
 
+struct PeerRenderer {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* textures[kTextures] = {};
+};
+PeerRenderer& peerRenderer() {
+    static PeerRenderer p = [] {
+        PeerRenderer p;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, windowed() ? "x11" : "offscreen");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");  // an ES profile of GLX, as the engine's window
+        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "0");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return p;
+        Uint32 flags = SDL_WINDOW_OPENGL | (windowed() ? 0 : SDL_WINDOW_HIDDEN);
+        p.window = SDL_CreateWindow("peer", 0, 0, kWidth, kHeight, flags);
+        p.renderer = p.window ? SDL_CreateRenderer(p.window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        if (!p.renderer) return p;
+        for (int t = 0; t < kTextures; ++t) {
+            auto px = dotPixels(t);
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kSide, kSide, 32, kSide * 4,
+                                                                SDL_PIXELFORMAT_RGBA32);
+            p.textures[t] = SDL_CreateTextureFromSurface(p.renderer, s);
+            SDL_SetTextureBlendMode(p.textures[t], SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(p.textures[t], SDL_ScaleModeLinear);  // bilinear, as the engine samples
+            SDL_SetTextureAlphaMod(p.textures[t], kAlpha);
+            SDL_FreeSurface(s);
+        }
+        return p;
+    }();
+    return p;
+}
+
 void sdlPeer(benchmark::State& state, int textures) {
-    Gl& g = gl();
-    if (!g.ok || !g.peer) {
+    PeerRenderer& p = peerRenderer();
+    if (!p.renderer) {
         state.SkipWithError("no SDL GLES 2 renderer");
         return;
     }
     int n = int(state.range(0));
     int frame = 0;
     for (auto _ : state) {
-        SDL_SetRenderDrawColor(g.peer, 0, 0, 0, 255);
-        SDL_RenderClear(g.peer);
+        SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(p.renderer);
         for (int i = 0; i < n; ++i) {
-            Pose p = pose(i, frame);
-            SDL_Texture* t = g.peerTextures[i % textures];
-            SDL_SetTextureAlphaMod(t, p.alpha);
-            float side = kSide * p.scale;
-            SDL_FRect dst{p.x - side / 2, float(kHeight) - p.y - side / 2, side, side};
-            SDL_RenderCopyExF(g.peer, t, nullptr, &dst, p.angle, nullptr, SDL_FLIP_NONE);
+            Point q = position(i, frame);
+            SDL_FRect dst{q.x - kSide / 2.0f, float(kHeight) - q.y - kSide / 2.0f, float(kSide),
+                          float(kSide)};
+            SDL_RenderCopyExF(p.renderer, p.textures[i % textures], nullptr, &dst, angle(i), nullptr,
+                              SDL_FLIP_NONE);
         }
-        SDL_RenderFlush(g.peer);
-        glFinish();
+        SDL_RenderPresent(p.renderer);
         ++frame;
     }
-    g.surface->makeCurrent();
 }
 
 void BM_Ours_OneTexture(benchmark::State& s) {
@@ -176,10 +169,10 @@ void BM_SDLRenderer_FourTextures(benchmark::State& s) {
     sdlPeer(s, kTextures);
 }
 
-BENCHMARK(BM_Ours_OneTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SDLRenderer_OneTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ours_FourTextures)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SDLRenderer_FourTextures)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours_OneTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SDLRenderer_OneTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ours_FourTextures)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SDLRenderer_FourTextures)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

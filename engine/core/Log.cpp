@@ -46,21 +46,26 @@ void logMessage(LogLevel level, const char* tag, const char* format, ...) {
     va_copy(copy, args);
     int needed = std::vsnprintf(stack, sizeof stack, format, args);
     va_end(args);
+    // Lines that fit the stack buffer are passed on from it (logging allocates nothing then).
     std::string text;
+    std::string_view line;
     if (needed < 0) {
-        text = format;
+        line = format;
     } else if (static_cast<size_t>(needed) < sizeof stack) {
-        text.assign(stack, static_cast<size_t>(needed));
+        line = std::string_view(stack, static_cast<size_t>(needed));
     } else {
         text.resize(static_cast<size_t>(needed) + 1);
         std::vsnprintf(text.data(), text.size(), format, copy);
         text.resize(static_cast<size_t>(needed));
+        line = text;
     }
     va_end(copy);
 
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_sink) g_sink(level, tag, text);
-    if (!g_sink || g_echo) std::fprintf(stderr, "%s/%s: %s\n", levelName(level), tag, text.c_str());
+    if (g_sink) g_sink(level, tag, line);
+    if (!g_sink || g_echo)
+        std::fprintf(stderr, "%s/%s: %.*s\n", levelName(level), tag, static_cast<int>(line.size()),
+                     line.data());
 }
 
 }  // namespace engine

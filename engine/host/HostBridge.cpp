@@ -36,9 +36,19 @@ void TableHostBridge::addBool(std::string c, std::string m, std::string s, BoolH
     bools_[key(c, m, s)] = std::move(handler);
 }
 
+namespace {
+// The lookup key of a call, built in a buffer each thread reuses (a call allocates nothing).
+std::string_view lookupKey(std::string_view c, std::string_view m, std::string_view s) {
+    thread_local std::string k;
+    k.clear();
+    k.append(c).append(1, '.').append(m).append(1, ' ').append(s);
+    return k;
+}
+}  // namespace
+
 bool TableHostBridge::callStaticVoid(std::string_view c, std::string_view m, std::string_view s,
                                      const HostArgs& args) {
-    auto it = voids_.find(key(c, m, s));
+    auto it = voids_.find(lookupKey(c, m, s));
     if (it == voids_.end()) return false;
     if (hostSignatureArity(s) != static_cast<int>(args.size())) return false;
     if (it->second) it->second(args);
@@ -47,7 +57,7 @@ bool TableHostBridge::callStaticVoid(std::string_view c, std::string_view m, std
 
 std::optional<bool> TableHostBridge::callStaticBool(std::string_view c, std::string_view m,
                                                     std::string_view s) {
-    auto it = bools_.find(key(c, m, s));
+    auto it = bools_.find(lookupKey(c, m, s));
     if (it == bools_.end()) return std::nullopt;
     return it->second ? it->second() : false;
 }

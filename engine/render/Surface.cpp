@@ -12,20 +12,13 @@
 
 namespace engine {
 
-std::unique_ptr<Surface> Surface::create(const Options& options) {
-    if (options.width <= 0 || options.height <= 0) {
-        ENGINE_ERROR("Surface: a %dx%d surface is refused", options.width, options.height);
-        return nullptr;
-    }
-    if (options.headless) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    } else {
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    }
-    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+namespace {
+
+// The window and its OpenGL ES 2 context; false (both null) when either cannot be had.
+bool openWindow(const Surface::Options& options, SDL_Window*& window, SDL_GLContext& context) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         ENGINE_ERROR("Surface: SDL video does not start: %s", SDL_GetError());
-        return nullptr;
+        return false;
     }
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -41,18 +34,46 @@ std::unique_ptr<Surface> Surface::create(const Options& options) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable && !options.headless) flags |= SDL_WINDOW_RESIZABLE;
     if (options.headless) flags |= SDL_WINDOW_HIDDEN;
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
-    if (!window) {
-        ENGINE_ERROR("Surface: no window: %s", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              options.width, options.height, flags);
+    context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (context) return true;
+    ENGINE_WARN("Surface: no %s: %s", window ? "OpenGL ES 2 context" : "window", SDL_GetError());
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<Surface> Surface::create(const Options& options) {
+    if (options.width <= 0 || options.height <= 0) {
+        ENGINE_ERROR("Surface: a %dx%d surface is refused", options.width, options.height);
         return nullptr;
     }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) {
-        ENGINE_ERROR("Surface: no OpenGL ES 2 context: %s", SDL_GetError());
-        SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool opened = false;
+    if (options.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+        opened = openWindow(options, window, context);
+    } else {
+        // On X11 an ES 2 profile of GLX first: with Mesa's software renderer its swap shows a
+        // frame through shared memory, several times faster than EGL's; the ES library on
+        // EGL where GLX offers no ES profile.
+        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        opened = openWindow(options, window, context);
+        if (!opened) {
+            SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+            opened = openWindow(options, window, context);
+        }
+    }
+    if (!opened) {
+        ENGINE_ERROR("Surface: no window with an OpenGL ES 2 context");
         return nullptr;
     }
     SDL_GL_MakeCurrent(window, context);

@@ -1,7 +1,7 @@
 #pragma once
 // The GL surface the game draws on: an SDL2 window with an OpenGL ES 2 context (8/8/8/8
-// colour, 24 depth, 8 stencil; EGL on X11), or the same on SDL's offscreen video driver
-// for headless runs (EGL on Mesa's software renderer, any size, no display needed).
+// colour, 24 depth, 8 stencil; GLX on X11, EGL where GLX has no ES 2), or the same on SDL's offscreen video
+// driver for headless runs (EGL on Mesa's software renderer, any size, no display needed).
 #include <memory>
 #include <string>
 

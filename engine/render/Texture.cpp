@@ -1,9 +1,18 @@
 #include "engine/render/Texture.h"
 
 #include <GLES2/gl2.h>
+#include <SDL_image.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
+#include <thread>
 
+#include "engine/core/Log.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Image.h"
 
@@ -15,6 +24,87 @@ unsigned g_counter = 0;
 Texture* autoreleased(Texture* t) {
     if (t) t->autorelease();
     return t;
+}
+
+void premultiply(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+    out.resize(in.size());
+    for (std::size_t i = 0; i < in.size(); i += 4) {
+        unsigned a = in[i + 3];
+        out[i] = uint8_t((in[i] * a + 127) / 255);
+        out[i + 1] = uint8_t((in[i + 1] * a + 127) / 255);
+        out[i + 2] = uint8_t((in[i + 2] * a + 127) / 255);
+        out[i + 3] = uint8_t(a);
+    }
+}
+
+// A few threads that decode pictures, in the order asked. Queued work is finished before
+// the threads are joined at exit.
+class DecodeWorkers {
+  public:
+    static DecodeWorkers& instance() {
+        static DecodeWorkers workers;
+        return workers;
+    }
+    std::future<Texture::Decoded> submit(std::packaged_task<Texture::Decoded()> job) {
+        std::future<Texture::Decoded> result = job.get_future();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+        return result;
+    }
+    ~DecodeWorkers() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+
+  private:
+    DecodeWorkers() {
+        // The decoders' libraries are opened here, once, before any worker uses them.
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+        for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { run(); });
+    }
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // stopping, nothing left
+            std::packaged_task<Texture::Decoded()> job = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::packaged_task<Texture::Decoded()>> queue_;
+    std::vector<std::thread> threads_;
+    bool stop_ = false;
+};
+
+uint32_t be32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    long size = ok ? std::ftell(f) : -1;
+    ok = size > 0 && size <= (64l << 20) && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        out.resize(std::size_t(size));
+        ok = std::fread(out.data(), 1, out.size(), f) == out.size();
+    }
+    std::fclose(f);
+    return ok;
 }
 }  // namespace
 
@@ -68,6 +158,64 @@ Texture* Texture::createSolid(int width, int height, const Color4B& color) {
     return createWithPixels(px.data(), width, height);
 }
 
+Texture* Texture::createDecoding(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, bytes)) return nullptr;
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    const uint8_t* d = bytes.data();
+    std::size_t n = bytes.size();
+    // Signature, header chunk first, end chunk last: a whole file, as far as can be told
+    // without decoding it.
+    if (n < 8 + 25 + 12 || std::memcmp(d, kSignature, 8) != 0 || std::memcmp(d + 12, "IHDR", 4) != 0 ||
+        std::memcmp(d + n - 8, "IEND", 4) != 0)
+        return nullptr;
+    uint32_t w = be32(d + 16), h = be32(d + 20);
+    if (w == 0 || h == 0 || w > uint32_t(Image::kMaxSide) || h > uint32_t(Image::kMaxSide)) return nullptr;
+    Texture* texture = new (std::nothrow) Texture();
+    if (!texture) return nullptr;
+    texture->width_ = int(w);
+    texture->height_ = int(h);
+    texture->setPath(path);
+    std::packaged_task<Decoded()> job([bytes = std::move(bytes), w, h]() {
+        Decoded result;
+        Image image;
+        if (!image.initWithImageData(bytes.data(), bytes.size()) || image.getWidth() != int(w) ||
+            image.getHeight() != int(h))
+            return result;
+        result.pixels.assign(image.getData(), image.getData() + image.getDataLen());
+        premultiply(result.pixels, result.premultiplied);
+        result.ok = true;
+        return result;
+    });
+    texture->decoding_ = DecodeWorkers::instance().submit(std::move(job));
+    return autoreleased(texture);
+}
+
+void Texture::settle() const {
+    if (!decoding_.valid()) return;
+    Decoded result = decoding_.get();
+    if (result.ok) {
+        pixels_ = std::move(result.pixels);
+        premultiplied_ = std::move(result.premultiplied);
+        return;
+    }
+    failed_ = true;
+    ENGINE_WARN("Texture: picture \"%s\" cannot be decoded; a magenta stand-in is drawn", path_.c_str());
+    pixels_.resize(std::size_t(width_) * height_ * 4);
+    for (std::size_t i = 0; i < pixels_.size(); i += 4) {
+        pixels_[i] = 255;
+        pixels_[i + 1] = 0;
+        pixels_[i + 2] = 255;
+        pixels_[i + 3] = 255;
+    }
+}
+
+bool Texture::decodingFailed() {
+    if (decoding_.valid() && decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        settle();
+    return failed_;
+}
+
 Texture* Texture::createRenderTarget(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     Texture* texture = new (std::nothrow) Texture();
@@ -98,21 +246,17 @@ void Texture::upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    settle();
     if (renderTarget_ || pixels_.empty()) {
         // Render targets start transparent, and so do empty textures.
         std::vector<uint8_t> zero(std::size_t(width_) * height_ * 4, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero.data());
     } else {
-        std::vector<uint8_t> premultiplied(pixels_.size());
-        for (std::size_t i = 0; i < pixels_.size(); i += 4) {
-            unsigned a = pixels_[i + 3];
-            premultiplied[i] = uint8_t((pixels_[i] * a + 127) / 255);
-            premultiplied[i + 1] = uint8_t((pixels_[i + 1] * a + 127) / 255);
-            premultiplied[i + 2] = uint8_t((pixels_[i + 2] * a + 127) / 255);
-            premultiplied[i + 3] = uint8_t(a);
-        }
+        // Premultiplied by the decoding worker, or here.
+        if (premultiplied_.size() != pixels_.size()) premultiply(pixels_, premultiplied_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     premultiplied.data());
+                     premultiplied_.data());
+        std::vector<uint8_t>().swap(premultiplied_);  // made again if the texture must be
     }
     name_ = name;
     generation_ = glContextGeneration();

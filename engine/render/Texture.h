@@ -1,9 +1,14 @@
 #pragma once
-// A picture the renderer can draw. Its size and (for pictures) its pixels are known as
-// soon as it exists, with or without a GL context; the GL texture is made on first draw.
+// A picture the renderer can draw. Its size is known as soon as it exists, with or without a
+// GL context; the GL texture is made on first draw. A picture file opened with
+// createDecoding is decoded by a background worker from then on: its pixels are waited for
+// only when first used (drawn or read), so a screen's pictures decode side by side while
+// the screen is built.
 // Picture textures are uploaded with premultiplied alpha; render-target textures hold
 // straight alpha (see RenderTexture).
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +32,13 @@ class Texture : public Ref {
     static Texture* createSolid(int width, int height, const Color4B& color);
     // A texture that render textures draw into (GL only; no pixels in memory).
     static Texture* createRenderTarget(int width, int height);
+    // The PNG file `path`, of the size its header gives, decoded in the background. Null
+    // (nothing started) unless the file is a whole PNG (signature, header, end chunk) of at
+    // most Image::kMaxSide a side: the caller then decodes it itself. Should the decoding
+    // fail after all, the texture shows magenta of that size, with a log line.
+    static Texture* createDecoding(const std::string& path);
+    // True once a background decoding has finished and failed.
+    bool decodingFailed();
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -35,7 +47,10 @@ class Texture : public Ref {
     bool isRenderTarget() const { return renderTarget_; }
     // Straight-alpha RGBA rows of a picture texture (empty for render targets and
     // empty textures).
-    const std::vector<uint8_t>& getPixels() const { return pixels_; }
+    const std::vector<uint8_t>& getPixels() const {
+        settle();
+        return pixels_;
+    }
     // The file it was loaded from, when known ("" otherwise).
     const std::string& getPath() const { return path_; }
     void setPath(const std::string& path) { path_ = path; }
@@ -45,13 +60,23 @@ class Texture : public Ref {
     // Drops the GL texture (the pixels stay, so it can be made again).
     void releaseGLTexture();
 
+    struct Decoded {
+        bool ok = false;
+        std::vector<uint8_t> pixels, premultiplied;
+    };
+
   protected:
     Texture() = default;
     void upload();
+    // Takes the background decoding's result, waiting for it if need be.
+    void settle() const;
 
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> premultiplied_;  // ready for upload, from the decoding
+    mutable std::future<Decoded> decoding_;
+    mutable bool failed_ = false;
     std::string path_;
     bool renderTarget_ = false;
     unsigned name_ = 0;

@@ -66,9 +66,20 @@ bool TextureCache::isStandIn(const Texture* texture) const {
 Texture* TextureCache::addImage(const std::string& file) {
     if (file.empty()) return nullptr;
     auto it = textures_.find(file);
-    if (it != textures_.end()) return it->second;
+    if (it != textures_.end()) {
+        if (!it->second->decodingFailed()) return it->second;
+        removeTextureForKey(file);  // its file turned out broken: looked up again
+    }
     AssetLocation where;
     std::string path = resolveAssetPath(file, &where);
+    if (!path.empty() && where != AssetLocation::Writable) {
+        // Decoded in the background until first drawn.
+        if (Texture* texture = Texture::createDecoding(path)) {
+            texture->retain();
+            textures_.emplace(file, texture);
+            return texture;
+        }
+    }
     Image image;
     bool ok = !path.empty() && image.initWithImageFile(path);
     if (!ok) {

@@ -2,7 +2,9 @@
 // Pictures by file name, shared between sprites.
 //
 // A name is looked up in the assets folder first, then in the writable directory. Asset
-// pictures are decoded once and cached under their name. Pictures found in the writable
+// pictures are decoded once and cached under their name; whole PNG files are decoded by
+// background workers (Texture::createDecoding), so a screen's pictures decode side by side
+// and a sprite waits only when it is first drawn. Pictures found in the writable
 // directory (or given by a path inside it) are files the game rewrites while it runs
 // ("RenderedImage.jpg", "webPoster%d.png"): they are decoded afresh on every request and
 // never cached, so a stale copy is never shown.
@@ -10,6 +12,8 @@
 // A picture that cannot be found or decoded gives a magenta stand-in (of the size the
 // assets manifest gives for the name, or kPlaceholderSize square) and one log line per
 // name; it is looked up again on the next request, so a file that appears later is used.
+// A PNG whose bytes turn out broken only in the background decoding shows magenta of its
+// header's size (one log line) and is likewise looked up again on the next request.
 #include <string>
 #include <unordered_map>
 #include <unordered_set>

@@ -100,6 +100,47 @@ TEST_F(TextureCacheTest, MissingPicturesGetAMagentaStandInOfTheManifestSizeAndOn
     EXPECT_TRUE(cache.isStandIn(cache.addImage("broken.png")));
 }
 
+TEST_F(TextureCacheTest, PngsBrokenInsideShowMagentaOfTheirHeaderSizeAndAreLookedUpAgain) {
+    // A whole file (header and end chunk in place) whose picture data is damaged: only the
+    // background decoding finds out.
+    picture(assets + "damaged.png", 30, 20, {0, 0, 255, 255});
+    std::string bytes;
+    {
+        std::ifstream in(assets + "damaged.png", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::size_t data = bytes.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    for (std::size_t i = data + 6; i < data + 14 && i < bytes.size() - 12; ++i) bytes[i] = char(~bytes[i]);
+    std::ofstream(assets + "damaged.png", std::ios::binary) << bytes;
+
+    std::vector<std::string> lines;
+    setLogEcho(false);
+    setLogSink([&](LogLevel level, std::string_view, std::string_view m) {
+        if (level >= LogLevel::Warning) lines.emplace_back(m);
+    });
+    auto& cache = TextureCache::instance();
+    auto* sprite = Sprite::create("damaged.png");
+    ASSERT_TRUE(sprite && sprite->getTexture());
+    EXPECT_EQ(sprite->getContentSize(), Size(30, 20));
+    const auto& px = sprite->getTexture()->getPixels();  // waits for the decoding
+    setLogSink(nullptr);
+    setLogEcho(true);
+    ASSERT_EQ(px.size(), 30u * 20 * 4);
+    EXPECT_EQ(px[0], 255);
+    EXPECT_EQ(px[1], 0);
+    EXPECT_EQ(px[2], 255);
+    bool named = false;
+    for (const auto& l : lines) named = named || l.find("damaged.png") != std::string::npos;
+    EXPECT_TRUE(named);
+    // Mended: the next request decodes the new file.
+    picture(assets + "damaged.png", 30, 20, {0, 0, 255, 255});
+    Texture* mended = cache.addImage("damaged.png");
+    EXPECT_NE(mended, sprite->getTexture());
+    EXPECT_EQ(mended->getPixels()[2], 255);
+    EXPECT_EQ(mended->getPixels()[0], 0);
+}
+
 TEST_F(TextureCacheTest, PurgeDropsOnlyTexturesNoLiveNodeHolds) {
     picture(assets + "a.png", 4, 4, {1, 1, 1, 255});
     picture(assets + "b.png", 4, 4, {2, 2, 2, 255});
