@@ -16,7 +16,8 @@
 //
 // Adding a screen: one line in kScenes below, naming a class of the runner's `--start`
 // table, the globals to set first (as `--set NAME=VALUE`) and the seconds to let it settle
-// (entry animations, transitions). For example a play scene:
+// (entry animations, transitions), and optionally a function that plays it on to the moment
+// measured. For example a play scene:
 //     {"PopcornMaker1", {{"kernelsColoured", "false"}}, 2.0},
 // Then `build/release/scene_bench --benchmark_filter=PopcornMaker1` or
 // `bench/compare_scenes.sh build/release PopcornMaker1`.
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <new>
 #include <string>
@@ -41,8 +43,10 @@
 #include "apps/common/Session.h"
 #include "bare/BareGl.h"
 #include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
 #include "engine/render/SurfaceView.h"
+#include "game/scenes/cooking/PopcornMaker1.h"
 
 namespace {
 
@@ -50,7 +54,11 @@ struct SceneCase {
     const char* startClass;
     std::vector<std::pair<std::string, std::string>> sets;
     double settleSeconds;
+    // After settling, plays the screen on to the moment measured (frame() runs one frame).
+    void (*drive)(const std::function<void()>& frame) = nullptr;
 };
+
+void panToKernelPour(const std::function<void()>& frame);
 
 // The screens measured: the title, level, maker-choice and final screens, the popper bowl
 // waiting for its oil, the coloured pan waiting for its knob, the two kernel bowls with all
@@ -70,6 +78,8 @@ const std::vector<SceneCase> kScenes = {
     {"PopconPutTheOtherBowl", {{"WhichPopcorn", "2"}}, 2.0},
     {"PopconAddTheBox", {{"WhichPopcorn", "2"}, {"MachineNo", "3"}}, 2.5},
     {"Popcorn_Decoration", {{"WhichPopcorn", "2"}}, 1.5},
+    // the pan while its kernels pour under the mask overlay
+    {"PopcornMaker1", {}, 1.0, &panToKernelPour},
 };
 // clang-format on
 
@@ -131,6 +141,7 @@ void sceneFrames(benchmark::State* state, const SceneCase& c, int w, int h, doub
         };
         int settle = int(std::lround(c.settleSeconds * 60));
         for (int i = 0; i < settle || director.isInTransition(); ++i) frame();
+        if (c.drive) c.drive(frame);
         renderer.setCountingCoverage(true);
         frame();
         renderer.setCountingCoverage(false);
@@ -246,6 +257,54 @@ void BM_Floor(benchmark::State& state, const SceneCase& c, int w, int h) {
     }
     state.counters["overdraw"] = overdraw;
     gl.close();
+}
+
+// Plays the pan scene by touches where its props are drawn: the knob, the oil, the salt,
+// then the bowl of kernels onto the pan, up to 0.2 s after the mask overlay came on.
+void panToKernelPour(const std::function<void()>& frame) {
+    engine::Director& director = engine::Director::instance();
+    engine::Scene* scene = director.getRunningScene();
+    PopcornMaker1* pan = nullptr;
+    for (engine::Node* child : scene ? scene->getChildren() : std::vector<engine::Node*>{})
+        if (auto* layer = dynamic_cast<PopcornMaker1*>(child)) pan = layer;
+    if (!pan) return;
+    engine::EventDispatcher& events = director.getEventDispatcher();
+    auto centre = [](const engine::Node* n) {
+        return n->convertToWorldSpace({n->getContentSize().width / 2, n->getContentSize().height / 2});
+    };
+    auto until = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 60 * 30 && !done(); ++i) frame();
+    };
+    auto offered = [pan](const engine::Node* n) { return n->getTag() == 10 && pan->isInputOn(); };
+    auto drag = [&](const engine::Node* tool) {
+        engine::Vec2 from = centre(tool), to = centre(pan->getDropZone());
+        events.queueTouchBegan(0, director.convertToUI(from));
+        frame();
+        for (int i = 1; i <= 10; ++i) {
+            events.queueTouchMoved(0, director.convertToUI(from + (to - from) * (float(i) / 10)));
+            frame();
+        }
+        events.queueTouchEnded(0, director.convertToUI(to));
+        frame();
+    };
+    // The steps before the kernels are played without drawing (the same script, faster).
+    engine::Renderer* renderer = director.getRenderer();
+    director.setRenderer(nullptr);
+    until([&] { return offered(pan->getStoveKnob()); });
+    const engine::Vec2 knob = director.convertToUI(centre(pan->getStoveKnob()));
+    events.queueTouchBegan(0, knob);
+    frame();
+    events.queueTouchEnded(0, knob);
+    frame();
+    until([&] { return offered(pan->getOilBottle()); });
+    drag(pan->getOilBottle());
+    until([&] { return offered(pan->getSaltShaker()); });
+    drag(pan->getSaltShaker());
+    until([&] { return offered(pan->getCornBowl()); });
+    director.setRenderer(renderer);
+    drag(pan->getCornBowl());
+    until([&] { return pan->getMask().isOn(); });
+    for (int i = 0; i < 12; ++i) frame();
 }
 
 void registerAll() {

@@ -336,3 +336,26 @@ TEST_F(PopconAddTheBoxTest, HomeOrTheBackKeyMidPourLeavesNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PopconAddTheBoxTest, ATallPhonePlaysToNextWithTheLayoutScaled) {
+    setSurface(1080, 1920);
+    MachineNo = 3;
+    cookColoured();
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(box->getBoxBack()->getPosition(), Vec2(563 * 1.40625f, 388 * 1.875f));
+    EXPECT_FLOAT_EQ(box->getBoxBack()->getScale(), 0.8f * 1.40625f);
+    at(1.95);
+    EXPECT_EQ(shovel()->getPosition(), Vec2(408 * 1.40625f, 786 * 1.875f));
+    for (int pour = 1; pour <= 3; ++pour) scoopAndPour();
+    EXPECT_EQ(visibleBoxPieces(), 51);
+    seconds(2.5);
+    engine::MenuItemImage* next = box->getTopMenu().nextButton;
+    ASSERT_TRUE(next->isVisible());
+    tapNode(next);
+    seconds(1.5);
+    EXPECT_EQ(runningScreen(), "Popcorn_Decoration");
+}
+
+}  // namespace

@@ -389,3 +389,45 @@ TEST_F(Popcorn_DecorationTest, TheBackKeyOpensTheExitDialogOnlyWhileInputIsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Popcorn_DecorationTest, ATallPhoneDecoratesAndEatsWithTheLayoutScaled) {
+    setSurface(1080, 1920);
+    boxFilled(2);
+    ASSERT_NE(open(), nullptr);
+    // P(384, 460) with yOffset (1.875 - 1.40625) x 339.
+    EXPECT_NEAR(deco->getBoxBack()->getPositionY(), 158.90625f + 460 * 1.40625f, 0.01);
+    startEating();
+    EXPECT_EQ(deco->getPhase(), Popcorn_Decoration::Eating);
+    for (int piece = 1; piece <= 8; ++piece) bite(piece * 6);
+    EXPECT_TRUE(deco->isCameraShown());
+    seconds(1.5);
+    tapNode(next());
+    seconds(2.5);
+    EXPECT_NE(current<LastScreen>(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Popcorn_DecorationTest, HomeDuringTheEatingHintLeavesNoVoiceOrScriptBehind) {
+    boxFilled(1);
+    ASSERT_NE(open(), nullptr);
+    for (int tab : {Stickers, Fruit, Candy, Designs}) decorate(tab);
+    seconds(1.2);
+    tapNode(next());
+    seconds(0.1);
+    // Input is off while the hint comes in; Home is what a pop-up or the host could still
+    // lead to, so the scene's own Home is pressed directly.
+    deco->onHome(nullptr);
+    const int stops = int(events("effect.stopAll").size());
+    seconds(5.0);
+    EXPECT_EQ(played("tap to eat.mp3"), 0);
+    EXPECT_EQ(int(events("effect.stopAll").size()), stops);
+    EXPECT_EQ(runningScreen(), "LevelSelect");
+    EXPECT_EQ(Popcorn_Decorationad1, nullptr);
+}
+
+}  // namespace

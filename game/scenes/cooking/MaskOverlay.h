@@ -15,13 +15,18 @@ class Sprite;
 
 namespace play {
 
+// While the overlay is on, it hides everything drawn before it except through its holes, so
+// what lies under it is drawn only inside the box of the holes cut since the snapshot.
 struct MaskOverlay {
     engine::RenderTexture* maskOverlay = nullptr;
     engine::Sprite* maskSprite = nullptr;
+    engine::Rect holeBox;   // world box of the holes cut since the last snapshot (empty: none)
+    bool clipping = false;  // the box's scissor is pushed in the frame being drawn
 
     // Adds the mask sprite (`picture` at `at`, scaled `scale`, rotation −60, blend ZERO /
-    // ONE_MINUS_SRC_ALPHA, z −50, so never seen itself) and the overlay (the visible size
-    // truncated to whole pixels, at the visible centre, z 10, hidden) to `layer`.
+    // ONE_MINUS_SRC_ALPHA, z −50, hidden but while it cuts the hole) and the overlay (the
+    // visible size truncated to whole pixels, at the visible centre, z 10, hidden) to `layer`,
+    // with the two markers that clip what the layer draws before the overlay while it is on.
     void create(engine::Node* layer, const std::string& picture, engine::Vec2 at, float scale);
     // Shows the overlay, clears it to opaque black and draws `nodes` into it with their
     // current transforms; places it at the visible centre.
