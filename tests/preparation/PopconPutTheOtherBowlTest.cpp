@@ -18,74 +18,79 @@ constexpr int kKernels = PopconPutTheOtherBowl::kBowlKernels;
 const char* const kColourNames[] = {"green", "pink", "purple", "red", "yellow"};
 
 TEST_F(OtherBowlTest, WholePlayColoursFiveBowlsAndNextLeadsToTheMakerChoice) {
-    ASSERT_NE(open(), nullptr);
-    at(1.0 - kFrameTime);
-    EXPECT_FALSE(scene->isInputOn());
-    at(1.4 + 2 * kFrameTime);
-    EXPECT_EQ(played("add corn kernels.mp3"), 1);
-    EXPECT_EQ(worldOf(scene->getBigBowl()), (engine::Vec2{599, 334}));
-    at(1.9 + 2 * kFrameTime);
-    EXPECT_EQ(worldOf(scene->smallBowl(0)), scene->getPourSpot());
-    EXPECT_TRUE(scene->getPointerHand()->isVisible());
+    for (const engine::Size surface : {engine::Size{768, 1024}, engine::Size{1080, 1920}}) {
+        SCOPED_TRACE(surface.width);
+        trace.clear();
+        setSurface(surface.width, surface.height);
+        ASSERT_NE(open(), nullptr);
+        at(1.0 - kFrameTime);
+        EXPECT_FALSE(scene->isInputOn());
+        at(1.4 + 2 * kFrameTime);
+        EXPECT_EQ(played("add corn kernels.mp3"), 1);
+        expectNear(worldOf(scene->getBigBowl()), layerPoint(599, 334));
+        at(1.9 + 2 * kFrameTime);
+        expectNear(worldOf(scene->smallBowl(0)), scene->getPourSpot());
+        EXPECT_TRUE(scene->getPointerHand()->isVisible());
 
-    const int order[] = {3, 0, 4, 1, 2};
-    double lastHome = 0;
-    for (int b = 0; b < PopconPutTheOtherBowl::kBowls; ++b) {
-        SCOPED_TRACE(b);
-        const int colour = order[b];
-        ASSERT_TRUE(until([&] { return ready(0); }));
-        // The hand points at the big bowl for the first two bowls only.
-        EXPECT_EQ(scene->getPointerHand()->isVisible(), b < 2);
-        EXPECT_EQ(scene->areHintsDone(), b >= 1);
+        const int order[] = {3, 0, 4, 1, 2};
+        double lastHome = 0;
+        for (int b = 0; b < PopconPutTheOtherBowl::kBowls; ++b) {
+            SCOPED_TRACE(b);
+            const int colour = order[b];
+            ASSERT_TRUE(until([&] { return ready(0); }));
+            // The hand points at the big bowl for the first two bowls only.
+            EXPECT_EQ(scene->getPointerHand()->isVisible(), b < 2);
+            EXPECT_EQ(scene->areHintsDone(), b >= 1);
 
-        pourKernels();
-        EXPECT_EQ(scene->getBigCount(), 150 - 30 * (b + 1));
-        EXPECT_EQ(loopsStarted("Spill corn kernal.mp3"), b + 1);
-        int shown = 0;
-        for (int k = 0; k < kKernels; ++k) shown += scene->bowlKernel(b, k)->isVisible();
-        EXPECT_EQ(shown, kKernels);
+            pourKernels();
+            EXPECT_EQ(scene->getBigCount(), 150 - 30 * (b + 1));
+            EXPECT_EQ(loopsStarted("Spill corn kernal.mp3"), b + 1);
+            int shown = 0;
+            for (int k = 0; k < kKernels; ++k) shown += scene->bowlKernel(b, k)->isVisible();
+            EXPECT_EQ(shown, kKernels);
 
-        pourColour(colour);
-        EXPECT_EQ(scene->getChosenColour(), colour);
-        EXPECT_EQ(scene->bottle(colour)->getOpacity(), 150);
-        EXPECT_TRUE(scene->bottle(colour)->isVisible());
-        EXPECT_FALSE(scene->getPourBottle()->isVisible());
-        EXPECT_EQ(pictureOf(scene->colourSpot(b)),
-                  std::string("scene4_drop_") + kColourNames[colour] + ".png");
-        EXPECT_NEAR(scene->colourSpot(b)->getScale(), 0.99, 1e-4);
-        for (int k = 0; k < kKernels; ++k)
-            EXPECT_EQ(pictureOf(scene->colourKernel(b, k)).find(kColourNames[colour]), 0u) << k;
-        EXPECT_EQ(played("Water_drop.mp3"), 3 * (b + 1));
+            pourColour(colour);
+            EXPECT_EQ(scene->getChosenColour(), colour);
+            EXPECT_EQ(scene->bottle(colour)->getOpacity(), 150);
+            EXPECT_TRUE(scene->bottle(colour)->isVisible());
+            EXPECT_FALSE(scene->getPourBottle()->isVisible());
+            EXPECT_EQ(pictureOf(scene->colourSpot(b)),
+                      std::string("scene4_drop_") + kColourNames[colour] + ".png");
+            EXPECT_NEAR(scene->colourSpot(b)->getScale(), 0.99, 1e-4);
+            for (int k = 0; k < kKernels; ++k)
+                EXPECT_EQ(pictureOf(scene->colourKernel(b, k)).find(kColourNames[colour]), 0u) << k;
+            EXPECT_EQ(played("Water_drop.mp3"), 3 * (b + 1));
 
-        stirBowl();
-        for (int k = 0; k < PopconPutTheOtherBowl::kPouredPerBowl; ++k)
-            EXPECT_GE(scene->colourKernel(b, k)->getOpacity(), 235) << k;
-        ASSERT_TRUE(until([&] { return scene->getCurrentBowl() == b + 1; }, 5));
-        lastHome = now();
-        EXPECT_EQ(worldOf(scene->smallBowl(b)), scene->homeSlot(b));
-        EXPECT_FLOAT_EQ(scene->smallBowl(b)->getScale(), 0.35f * scene->getMinScale());
+            stirBowl();
+            for (int k = 0; k < PopconPutTheOtherBowl::kPouredPerBowl; ++k)
+                EXPECT_GE(scene->colourKernel(b, k)->getOpacity(), 235) << k;
+            ASSERT_TRUE(until([&] { return scene->getCurrentBowl() == b + 1; }, 5));
+            lastHome = now();
+            expectNear(worldOf(scene->smallBowl(b)), scene->homeSlot(b));
+            EXPECT_FLOAT_EQ(scene->smallBowl(b)->getScale(), 0.35f * scene->getMinScale());
+        }
+        // Five bowls, five colours; kernel 0 stays in the big bowl.
+        std::set<int> used;
+        for (int i = 0; i < PopconPutTheOtherBowl::kBowls; ++i)
+            if (scene->bottle(i)->getOpacity() == 150) used.insert(i);
+        EXPECT_EQ(used.size(), 5u);
+        EXPECT_EQ(scene->getBigCount(), 0);
+        EXPECT_TRUE(scene->bigBowlKernel(0)->isVisible());
+
+        // The big bowl leaves; the finish starts 1.7 s after the last bowl reached its slot and
+        // shows Next a second later.
+        engine::MenuItemImage* next = scene->getTopMenu().nextButton;
+        ASSERT_TRUE(until([&] { return next->isEnabled(); }, 3));
+        EXPECT_NEAR(now() - lastHome, 1.7, 2.5 * kFrameTime);
+        EXPECT_GT(worldOf(scene->getBigBowl()).x, surface.width);
+        ASSERT_TRUE(until([&] { return next->isVisible(); }, 2));
+        EXPECT_NEAR(now() - lastHome, 2.7, 2.5 * kFrameTime);
+        frames(1);
+        EXPECT_EQ(scene->getBowlPhase(), -1);
+        tapNode(next);
+        seconds(1.5);
+        EXPECT_EQ(runningScreen(), "PopcornMaker_Selection");
     }
-    // Five bowls, five colours; kernel 0 stays in the big bowl.
-    std::set<int> used;
-    for (int i = 0; i < PopconPutTheOtherBowl::kBowls; ++i)
-        if (scene->bottle(i)->getOpacity() == 150) used.insert(i);
-    EXPECT_EQ(used.size(), 5u);
-    EXPECT_EQ(scene->getBigCount(), 0);
-    EXPECT_TRUE(scene->bigBowlKernel(0)->isVisible());
-
-    // The big bowl leaves; the finish starts 1.7 s after the last bowl reached its slot and
-    // shows Next a second later.
-    engine::MenuItemImage* next = scene->getTopMenu().nextButton;
-    ASSERT_TRUE(until([&] { return next->isEnabled(); }, 3));
-    EXPECT_NEAR(now() - lastHome, 1.7, 2.5 * kFrameTime);
-    EXPECT_GT(worldOf(scene->getBigBowl()).x, 768);
-    ASSERT_TRUE(until([&] { return next->isVisible(); }, 2));
-    EXPECT_NEAR(now() - lastHome, 2.7, 2.5 * kFrameTime);
-    frames(1);
-    EXPECT_EQ(scene->getBowlPhase(), -1);
-    tapNode(next);
-    seconds(1.5);
-    EXPECT_EQ(runningScreen(), "PopcornMaker_Selection");
 }
 
 TEST_F(OtherBowlTest, OfTwoBottlesUnderTheFingerTheHigherIndexIsTaken) {
@@ -224,18 +229,24 @@ TEST_F(OtherBowlTest, EachCoveredKernelRaisesTheOverlaysAndLowersThePlainKernels
                                                           : k >= 30 ? c.overlaysAbove29
                                                                     : c.overlay));
         }
-        // A finger that puts the tip over kernel 5 and its neighbours, away from kernel 29.
+        // A finger that puts the tip over one of kernels 0-28 and a neighbour, away from
+        // kernel 29 (the places carry random jitter, so the kernel is looked for).
         downAt(worldOf(scene->getSpatula()));
-        const engine::Vec2 finger = fingerForTipAt(scene->bowlKernelPoint(0, 5));
-        const engine::Rect tipThere = [&] {
+        const auto coveredFrom = [&](engine::Vec2 finger) {
             engine::Rect tip = scene->spatulaTip();
-            const engine::Vec2 at = worldOf(scene->getSpatula());
-            tip.origin = tip.origin + (finger - at);
-            return tip;
-        }();
+            tip.origin = tip.origin + (finger - worldOf(scene->getSpatula()));
+            std::vector<int> covered;
+            for (int k = 0; k < kKernels; ++k)
+                if (tip.containsPoint(scene->bowlKernelPoint(0, k))) covered.push_back(k);
+            return covered;
+        };
+        engine::Vec2 finger;
         std::vector<int> covered;
-        for (int k = 0; k < kKernels; ++k)
-            if (tipThere.containsPoint(scene->bowlKernelPoint(0, k))) covered.push_back(k);
+        for (int target = 0; target < 29; ++target) {
+            finger = fingerForTipAt(scene->bowlKernelPoint(0, target));
+            covered = coveredFrom(finger);
+            if (covered.size() >= 2 && std::count(covered.begin(), covered.end(), 29) == 0) break;
+        }
         ASSERT_GE(covered.size(), 2u);
         ASSERT_EQ(std::count(covered.begin(), covered.end(), 29), 0);
         const int n = int(covered.size());

@@ -1,6 +1,7 @@
 // Scraping the cobs: a whole play on both routes, the one-kernel-per-move rule, the scraping
 // sound's rate limit, a cob dropped short, a cob on the bowl that cannot be picked up, the
 // end-of-cob rule, the touch lock, and leaving mid-fall.
+#include <algorithm>
 #include <cmath>
 
 #include "PreparationFixture.h"
@@ -19,10 +20,12 @@ TEST_F(PutBowlTest, WholePlayScrapesThreeCobsAndNextFollowsTheRoute) {
     struct Case {
         int whichPopcorn;
         const char* next;
-    } cases[] = {{1, "PopcornMaker_Selection"}, {2, "PopconPutTheOtherBowl"}};
+        float width, height;
+    } cases[] = {{1, "PopcornMaker_Selection", 768, 1024}, {2, "PopconPutTheOtherBowl", 1080, 1920}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.whichPopcorn);
         trace.clear();
+        setSurface(c.width, c.height);
         WhichPopcorn = c.whichPopcorn;
         indexScene = 0;
         ASSERT_NE(open(), nullptr);
@@ -37,13 +40,13 @@ TEST_F(PutBowlTest, WholePlayScrapesThreeCobsAndNextFollowsTheRoute) {
         at(1.9 + 2 * kFrameTime);
         EXPECT_EQ(played("extract corn.mp3"), 1);
         EXPECT_TRUE(scene->getPointerHand()->isVisible());
-        EXPECT_EQ(worldOf(scene->getBigBowl()), (engine::Vec2{386, 375}));
+        expectNear(worldOf(scene->getBigBowl()), layerPoint(386, 375));
 
         for (int cob = 0; cob < PopconePutBowl::kCobs; ++cob) {
             SCOPED_TRACE(cob);
             EXPECT_EQ(scene->getCurrentCob(), cob);
             placeCob();
-            EXPECT_EQ(worldOf(scene->cob(cob)), (engine::Vec2{398, 686}));
+            expectNear(worldOf(scene->cob(cob)), layerPoint(398, 686));
             EXPECT_FLOAT_EQ(scene->cob(cob)->getScale(), scale());
             EXPECT_EQ(scene->getPointerHand()->getRotation(), 0);  // the rubbing stroke
             rub(0, PopconePutBowl::kPiecesPerCob - 1);
@@ -52,7 +55,7 @@ TEST_F(PutBowlTest, WholePlayScrapesThreeCobsAndNextFollowsTheRoute) {
             ASSERT_TRUE(until([&] { return !scene->isCobPlaced(); }, 3));
             EXPECT_TRUE(scene->isTouchLocked());
             seconds(1.6);
-            EXPECT_GT(worldOf(scene->cob(cob)).x, 768);  // flown off to the right
+            EXPECT_GT(worldOf(scene->cob(cob)).x, c.width);  // flown off to the right
             EXPECT_EQ(scene->getLandedCount(), 45 * (cob + 1));
             EXPECT_EQ(kernelsInBowl(), 45 * (cob + 1));
         }
@@ -71,7 +74,10 @@ TEST_F(PutBowlTest, WholePlayScrapesThreeCobsAndNextFollowsTheRoute) {
         engine::MenuItemImage* next = scene->getTopMenu().nextButton;
         EXPECT_FALSE(next->isVisible());
         ASSERT_TRUE(until([&] { return next->isVisible(); }, 5));
-        EXPECT_EQ(worldOf(scene->getBigBowl()), scene->designPoint(384, 512));
+        // (384·scaleX, yOffset + 512·minScale) with yOffset = (scaleY − minScale)·400.
+        const float minScale = std::min(c.width / 768, c.height / 1024);
+        expectNear(worldOf(scene->getBigBowl()),
+                   {384 * c.width / 768, (c.height / 1024 - minScale) * 400 + 512 * minScale});
         EXPECT_FLOAT_EQ(scene->getBigBowl()->getScale(), 1.2f * scale());
         frames(1);
         EXPECT_TRUE(scene->isInputOn());

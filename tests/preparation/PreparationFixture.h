@@ -25,6 +25,15 @@ inline std::string pictureOf(const engine::Node* node) {
 
 class PreparationTest : public cooking_test::PlaySceneTest {
   protected:
+    // (x·scaleX, y·scaleY) on the current surface.
+    static engine::Vec2 layerPoint(float x, float y) {
+        const engine::Size size = director().getVisibleSize();
+        return {x * size.width / 768, y * size.height / 1024};
+    }
+    static void expectNear(engine::Vec2 actual, engine::Vec2 expected) {
+        EXPECT_NEAR(actual.x, expected.x, 1e-3);
+        EXPECT_NEAR(actual.y, expected.y, 1e-3);
+    }
     void moveTo(engine::Vec2 p) {
         touchMove(p.x, p.y);
         frames(1);

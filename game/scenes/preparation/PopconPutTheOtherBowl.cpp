@@ -6,29 +6,32 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Random.h"
 #include "game/app/ScreenManager.h"
+#include "game/scenes/colour/ColourSteps.h"
 #include "game/scenes/preparation/BowlKernels.h"
 
 using namespace engine;
 
 namespace {
 
-// The colours in their order: green, pink, purple, red, yellow.
-const char* const kColours[PopconPutTheOtherBowl::kBowls] = {"green", "pink", "purple", "red", "yellow"};
+// Colour c (0 to 4) in the order green, pink, purple, red, yellow.
+std::string colourOf(int c) {
+    return colour::colourName(c + 1);
+}
 std::string shelfBottlePicture(int c) {
-    return std::string("scene4_color_") + kColours[c] + ".png";
+    return std::string("scene4_color_") + colourOf(c) + ".png";
 }
 std::string bottleNames(int c) {
-    return std::string("scene4_color_") + kColours[c] + "1.png";
+    return std::string("scene4_color_") + colourOf(c) + "1.png";
 }
 std::string dropPicture(int c) {
-    return std::string("drop_") + kColours[c] + ".png";
+    return std::string("drop_") + colourOf(c) + ".png";
 }
 std::string spotPicture(int c) {
-    return std::string("scene4_drop_") + kColours[c] + ".png";
+    return std::string("scene4_drop_") + colourOf(c) + ".png";
 }
 // A coloured kernel: ColorCon[c] + n + ".png", n = 1 to 5.
 std::string overlayPicture(int c, int n) {
-    return std::string(kColours[c]) + "_corn_piece" + std::to_string(n) + ".png";
+    return colourOf(c) + "_corn_piece" + std::to_string(n) + ".png";
 }
 std::string randomOverlay(int c) {
     return overlayPicture(c, random::rand() % 5 + 1);
