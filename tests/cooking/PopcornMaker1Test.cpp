@@ -435,4 +435,38 @@ TEST_F(PanTest, LayoutAndOverlayFollowTheSurface) {
     }
 }
 
+// The frame in the pan scene: Next from the start in debug builds, the sound state at entry
+// and its toggle, the menu's fold with a double tap refused, more-games offline.
+TEST_F(PanTest, TheFrameDebugNextSoundMenuAndMoreGames) {
+    isDebug = true;
+    settings().setBool("isSound", false);
+    ASSERT_NE(enterPan(), nullptr);
+    const frame::TopMenu& menu = pan->getTopMenu();
+    EXPECT_TRUE(menu.nextButton->isVisible());
+    EXPECT_TRUE(menu.nextButton->isEnabled());
+    EXPECT_GT(menu.nextButton->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(countWith("music.play", "bg_popcorn.mp3"), 0);
+    EXPECT_FALSE(engine::AudioEngine::getInstance().isBackgroundMusicPlaying());
+    ASSERT_TRUE(waitInput());
+
+    // Two taps on the menu button within its 0.2 s pulse: the second is refused.
+    tapNode(menu.menuButton);
+    tapNode(menu.menuButton);
+    EXPECT_TRUE(menu.isMenuOpen);
+    EXPECT_EQ(played("button.mp3"), 1);
+    seconds(0.3);
+    EXPECT_TRUE(menu.soundButton->isVisible());
+    EXPECT_TRUE(menu.soundButton->isEnabled());
+    tapNode(menu.soundButton);
+    EXPECT_TRUE(settings().getBool("isSound"));
+    EXPECT_EQ(countWith("music.play", "bg_popcorn.mp3"), 1);
+
+    // More-games offline: the pulse and the sound only; input stays on.
+    const int taps = played("button.mp3");
+    tapNode(menu.moreAppsButton);
+    EXPECT_EQ(played("button.mp3"), taps + 1);
+    EXPECT_TRUE(inputOn());
+    EXPECT_EQ(hostCalls("showMoreApps"), 0);
+}
+
 }  // namespace
