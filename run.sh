@@ -17,5 +17,5 @@ rm -rf "$shots" "$data"
 mkdir -p "$shots"
 echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are unset): running the headless demo"
 build/release/apps/runner/popcorn-headless --data "$data" --host offline --script apps/runner/demo.script \
-  --seconds 20 --shot-scenes "$shots" --trace "$shots/trace.jsonl"
+  --seconds 32 --shot-scenes "$shots" --trace "$shots/trace.jsonl"
 echo "run.sh: a screenshot of each screen the demo reached is in $shots/ (with its trace.jsonl)"

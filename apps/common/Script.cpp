@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
+#include <string>
+
+#include "engine/storage/FileUtils.h"
 
 namespace apps {
 
@@ -106,8 +107,9 @@ bool parseScriptLine(std::string_view text, int line, ScriptCommand& command, bo
     }
     ScriptCommand c;
     c.line = line;
-    if (!parseNumber(words[1], c.time) || c.time < 0) {
-        error = join({"the time ", quoted(words[1]), " is not a number of seconds from 0 up"});
+    if (!parseNumber(words[1], c.time) || c.time < 0 || c.time > kMaxScriptSeconds) {
+        error = join({"the time ", quoted(words[1]), " is not a number of seconds from 0 to ",
+                      std::to_string(int(kMaxScriptSeconds))});
         return false;
     }
     std::string_view verb = words[2];
@@ -131,8 +133,9 @@ bool parseScriptLine(std::string_view text, int line, ScriptCommand& command, bo
     } else if (verb == "drag") {
         double v[5];
         if (!wantArgs(5, "X1 Y1 X2 Y2 DURATION") || !readNumbers(words, 3, 5, "drag", v, error)) return false;
-        if (v[4] <= 0) {
-            error = join({"drag: the duration ", quoted(words[7]), " must be above 0"});
+        if (v[4] <= 0 || v[4] > kMaxScriptSeconds) {
+            error = join({"drag: the duration ", quoted(words[7]), " must be above 0 and at most ",
+                          std::to_string(int(kMaxScriptSeconds))});
             return false;
         }
         c.kind = ScriptCommand::Kind::Drag;
@@ -176,6 +179,7 @@ bool parseScriptLine(std::string_view text, int line, ScriptCommand& command, bo
 bool parseScript(std::string_view text, std::vector<ScriptCommand>& commands, ScriptError& error) {
     commands.clear();
     int line = 0;
+    std::size_t events = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {
         std::size_t end = text.find('\n', pos);
@@ -188,21 +192,32 @@ bool parseScript(std::string_view text, std::vector<ScriptCommand>& commands, Sc
             error = {line, message};
             return false;
         }
-        if (!empty) commands.push_back(std::move(command));
+        if (!empty) {
+            // What the command expands to: a drag is an event per frame.
+            events += command.kind == ScriptCommand::Kind::Drag
+                          ? std::size_t(std::max<int64_t>(1, frameOfTime(command.duration))) + 2
+                          : 2;
+            if (events > kMaxScriptEvents) {
+                error = {line, "the script expands to more than " + std::to_string(kMaxScriptEvents) +
+                                   " events (long drags are an event per frame)"};
+                return false;
+            }
+            commands.push_back(std::move(command));
+        }
         pos = end + 1;
     }
     return true;
 }
 
 bool loadScriptFile(const std::string& path, std::vector<ScriptCommand>& commands, ScriptError& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = {0, "cannot read the script file"};
+    engine::Bytes bytes;
+    std::string why;
+    if (!engine::FileUtils::readRegularFile(path, kMaxScriptBytes, bytes, why)) {
+        error = {0, "cannot read the script file: " + why};
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseScript(text.str(), commands, error);
+    return parseScript(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), commands,
+                       error);
 }
 
 int64_t frameOfTime(double seconds) {

@@ -14,6 +14,7 @@
 //
 // A ScriptTimeline turns the commands into the events of each 1/60 s frame: an event of
 // time T belongs to frame round(T * 60), and is applied before that frame is stepped.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,10 +46,17 @@ bool parseScriptLine(std::string_view text, int line, ScriptCommand& command, bo
                      std::string& error);
 // Parses a whole script; stops at the first malformed line.
 bool parseScript(std::string_view text, std::vector<ScriptCommand>& commands, ScriptError& error);
-// Reads and parses a file (a file that cannot be read is an error of line 0).
+// Reads and parses a file (a file that cannot be read, is not a regular file or is larger
+// than kMaxScriptBytes is an error of line 0).
 bool loadScriptFile(const std::string& path, std::vector<ScriptCommand>& commands, ScriptError& error);
 
 constexpr int kFramesPerSecond = 60;
+// Limits of a script and of the runner's times: times and durations of at most a day of
+// the simulated clock, a script file of at most kMaxScriptBytes, and at most
+// kMaxScriptEvents events once drags are spread over their frames.
+constexpr double kMaxScriptSeconds = 86400;
+constexpr std::size_t kMaxScriptBytes = 1u << 20;
+constexpr std::size_t kMaxScriptEvents = 1000000;
 // The frame an event of time `seconds` belongs to.
 int64_t frameOfTime(double seconds);
 

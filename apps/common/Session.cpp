@@ -1,6 +1,7 @@
 #include "apps/common/Session.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -200,7 +201,17 @@ std::string sharedOptionsHelp(bool headless) {
     text += "\n";
     text +=
         "  --set NAME=VALUE       set an int or bool global after the launch sequence, before\n"
-        "                         --start (repeatable); ints in decimal, bools true/false\n";
+        "                         --start (repeatable); ints in decimal, bools true/false.\n"
+        "                         NAME is one of:\n";
+    std::string row = "                        ";
+    for (const std::string& n : settableGlobalNames()) {
+        if (row.size() + 1 + n.size() > 88) {
+            text += row + "\n";
+            row = "                        ";
+        }
+        row += " " + n;
+    }
+    text += row + "\n";
     text +=
         "  --trace FILE           write the trace (JSON Lines): the engine's events plus\n"
         "                         \"scene\" {class} for every scene entered and \"global\"\n"
@@ -254,6 +265,13 @@ bool Session::start(std::string& error) {
     engine::trace::setClock(clock_);
 
     if (!options_.dataDir.empty()) engine::setWritableDirectory(options_.dataDir);
+    // Settings and saved pictures go there: a directory that cannot be written fails the run.
+    const std::string& writable = engine::FileUtils::getInstance().getWritablePath();
+    if (!std::filesystem::is_directory(writable) || ::access(writable.c_str(), W_OK) != 0) {
+        error =
+            "cannot write to the data directory " + (options_.dataDir.empty() ? writable : options_.dataDir);
+        return false;
+    }
     std::string assets = options_.assetsDir.empty() ? defaultAssetsDir() : options_.assetsDir;
     engine::setAssetsDirectory(assets);
     engine::FileUtils& files = engine::FileUtils::getInstance();

@@ -160,6 +160,10 @@ int main(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             printHelp();
             return 0;
+        } else if (a == "--headless") {
+            return usageError(
+                "--headless: the player always opens a window; popcorn-headless runs the game "
+                "headless");
         } else if (a == "--frames" && i + 1 < argc) {
             char* end = nullptr;
             frames = std::strtol(argv[++i], &end, 10);

@@ -23,6 +23,7 @@
 #include "engine/platform/Trace.h"
 #include "engine/render/Image.h"
 #include "engine/render/SurfaceView.h"
+#include "engine/storage/FileUtils.h"
 #include "game/app/NativeCallbacks.h"
 
 namespace {
@@ -65,7 +66,8 @@ void printHelp() {
         "surface pixels with y up.\n"
         "\n"
         "Options:\n"
-        "  --headless             accepted for symmetry with the player (always headless)\n"
+        "  --headless             accepted and changes nothing: this program is always\n"
+        "                         headless (the player, popcorn, always opens a window)\n"
         "%s"
         "  --seconds S            stop after S simulated seconds (default: %g, or longer to\n"
         "                         cover the script, shots and dumps)\n"
@@ -119,7 +121,8 @@ void printHelp() {
 bool parseSeconds(const char* text, double& out) {
     char* end = nullptr;
     out = std::strtod(text, &end);
-    return end && *end == '\0' && end != text && std::isfinite(out) && out >= 0;
+    return end && *end == '\0' && end != text && std::isfinite(out) && out >= 0 &&
+           out <= apps::kMaxScriptSeconds;
 }
 
 int usageError(const std::string& message) {
@@ -297,6 +300,7 @@ class Runner {
             }
         }
         releaseSample();
+        // An output asked for that the run never reached is an output not written.
         for (const Timed& s : o_.shots)
             if (s.frame > frame_) warnUntaken("screenshot", s);
         for (const Timed& d : o_.dumps)
@@ -319,6 +323,11 @@ class Runner {
             std::printf("%s%s", i ? ", " : "; scenes: ", scenes[i].c_str());
         std::printf("\n");
         session_->finish();
+        if (!o_.session.traceFile.empty() && engine::trace::writeFailed()) {
+            std::fprintf(stderr, "%s: cannot write the trace file %s\n", kProgram,
+                         o_.session.traceFile.c_str());
+            status = 1;
+        }
         return status;
     }
 
@@ -397,10 +406,8 @@ class Runner {
     }
 
     void dump(const std::string& file) {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << apps::dumpSceneJson(now_);
-        out.close();
-        bool ok = bool(out);
+        const std::string json = apps::dumpSceneJson(now_);
+        bool ok = engine::FileUtils::writeFileAtomic(file, json.data(), json.size());
         engine::trace::Event("dump").str("file", file).flag("ok", ok);
         if (!ok) {
             std::fprintf(stderr, "%s: cannot write the scene dump %s\n", kProgram, file.c_str());
@@ -411,6 +418,7 @@ class Runner {
     void warnUntaken(const char* what, const Timed& t) {
         std::fprintf(stderr, "%s: %s at %.2f s (%s) not taken: the run ended at %.2f s\n", kProgram, what,
                      t.seconds, t.file.c_str(), now_);
+        ++failures_;
     }
 
     // Scene shots: the newest settled picture of the current scene is kept, and written

@@ -1,5 +1,7 @@
 #include "engine/host/HostBridge.h"
 
+#include <memory>
+
 #include "engine/core/Log.h"
 #include "engine/platform/ApplicationServices.h"
 #include "engine/platform/Trace.h"
@@ -65,8 +67,19 @@ std::optional<bool> TableHostBridge::callStaticBool(std::string_view c, std::str
 std::unique_ptr<TableHostBridge> makeDesktopHostBridge(DesktopHostOptions options) {
     auto bridge = std::make_unique<TableHostBridge>();
     const std::string& activity = options.activityClass;
-    for (const char* name :
-         {"hideAd", "showAd", "isAvailAd", "loadAdmob", "loadChartboost", "ShareImageJNI"}) {
+    // The banner calls come on every tick of the in-house banner: each is logged when it
+    // changes the banner's state, not again while the state stays.
+    auto banner = std::make_shared<int>(-1);  // -1 not asked yet, 0 hidden, 1 shown
+    for (const char* name : {"hideAd", "showAd"}) {
+        std::string method = name;
+        const int state = method == "showAd" ? 1 : 0;
+        bridge->addVoid(activity, method, "()V", [method, state, banner](const HostArgs&) {
+            if (*banner == state) return;
+            *banner = state;
+            logMessage(LogLevel::Info, "host", "%s (desktop: nothing to do)", method.c_str());
+        });
+    }
+    for (const char* name : {"isAvailAd", "loadAdmob", "loadChartboost", "ShareImageJNI"}) {
         std::string method = name;
         bridge->addVoid(activity, method, "()V", [method](const HostArgs&) {
             logMessage(LogLevel::Info, "host", "%s (desktop: nothing to do)", method.c_str());

@@ -1,6 +1,9 @@
 #include "engine/platform/Trace.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -14,9 +17,10 @@ std::atomic<bool> g_on{false};
 Sink g_sink;
 std::FILE* g_file = nullptr;
 std::function<double()> g_clock;
+bool g_writeFailed = false;
 
 void closeLocked() {
-    if (g_file) std::fclose(g_file);
+    if (g_file && std::fclose(g_file) != 0) g_writeFailed = true;
     g_file = nullptr;
     g_sink = nullptr;
     g_on = false;
@@ -26,9 +30,18 @@ void closeLocked() {
 bool openFile(const std::string& path) {
     std::lock_guard<std::mutex> lock(g_mutex);
     closeLocked();
+    g_writeFailed = false;
+    // Only a regular file or a new name: a device or a FIFO is never written to.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 ? !S_ISREG(st.st_mode) : errno != ENOENT) return false;
     g_file = std::fopen(path.c_str(), "w");
     g_on = g_file != nullptr;
     return g_on;
+}
+
+bool writeFailed() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_writeFailed;
 }
 
 void setSink(Sink sink) {
@@ -107,9 +120,9 @@ Event::~Event() {
     if (g_sink) {
         g_sink(line_);
     } else if (g_file) {
-        std::fwrite(line_.data(), 1, line_.size(), g_file);
-        std::fputc('\n', g_file);
-        std::fflush(g_file);
+        bool ok = std::fwrite(line_.data(), 1, line_.size(), g_file) == line_.size();
+        ok = std::fputc('\n', g_file) != EOF && ok;
+        if (std::fflush(g_file) != 0 || !ok) g_writeFailed = true;
     }
 }
 

@@ -25,8 +25,11 @@ namespace engine::trace {
 
 using Sink = std::function<void(std::string_view line)>;
 
-// Writes the stream to a file (truncated). Returns false when the file cannot be opened.
+// Writes the stream to a file (truncated). Returns false when the file cannot be opened or
+// something other than a regular file is at `path` (a device or FIFO is never written to).
 bool openFile(const std::string& path);
+// Whether a line of the file opened last could not be written (or its close failed).
+bool writeFailed();
 // Sends every line to a sink instead (null turns the stream off).
 void setSink(Sink sink);
 // Turns the stream off and closes the file.

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "engine/core/Log.h"
+#include "engine/storage/FileUtils.h"
 
 namespace engine {
 namespace {
@@ -216,6 +217,10 @@ Image::Format Image::formatForPath(const std::string& path) {
 
 bool Image::saveToFile(const std::string& path, Format format, int quality) const {
     if (pixels_.empty() || path.empty()) return false;
+    if (!FileUtils::isWritableTarget(path)) {
+        ENGINE_WARN("Image: cannot save \"%s\": something other than a regular file is there", path.c_str());
+        return false;
+    }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint8_t*>(pixels_.data()), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {

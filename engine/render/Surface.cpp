@@ -20,6 +20,17 @@ bool openWindow(const Surface::Options& options, SDL_Window*& window, SDL_GLCont
         ENGINE_ERROR("Surface: SDL video does not start: %s", SDL_GetError());
         return false;
     }
+    // A window was asked for but SDL fell back to a driver without a display (the display
+    // named by DISPLAY could not be reached): no window, rather than an invisible one.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (!options.headless && driver && (!chosen || !*chosen) &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        const char* display = SDL_getenv("DISPLAY");
+        ENGINE_ERROR("Surface: no window: no display could be reached (DISPLAY=%s)", display ? display : "");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);

@@ -163,7 +163,45 @@ bool FileUtils::readFile(const std::string& path, Bytes& out) {
     return ok;
 }
 
+bool FileUtils::readRegularFile(const std::string& path, std::size_t maxBytes, Bytes& out,
+                                std::string& error) {
+    out.clear();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        return false;
+    }
+    if (std::uint64_t(st.st_size) > maxBytes) {
+        error = "larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    if (!readFile(path, out)) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (out.size() > maxBytes) {
+        out.clear();
+        error = "larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    return true;
+}
+
+bool FileUtils::isWritableTarget(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
 bool FileUtils::writeFileAtomic(const std::string& path, const void* data, std::size_t size) {
+    if (!isWritableTarget(path)) {
+        ENGINE_ERROR("cannot write %s: something other than a regular file is there", path.c_str());
+        return false;
+    }
     std::string temp = path + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {

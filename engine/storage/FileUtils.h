@@ -45,6 +45,14 @@ class FileUtils {
 
     // Whole-file helpers on full paths.
     static bool readFile(const std::string& path, Bytes& out);
+    // Reads a file named by outside input (a program's option): it must be a regular file
+    // of at most `maxBytes` (a device or a FIFO is never opened). False with `error` set.
+    static bool readRegularFile(const std::string& path, std::size_t maxBytes, Bytes& out,
+                                std::string& error);
+    // Whether a file may be written at `path`: nothing is there yet, or a regular file is
+    // (a directory, device, FIFO or socket is never written over).
+    static bool isWritableTarget(const std::string& path);
+    // Refuses a target that isWritableTarget refuses (with a log line).
     static bool writeFileAtomic(const std::string& path, const void* data, std::size_t size);
 
     // Tests only: runs after the temporary file is on disk and before the rename.

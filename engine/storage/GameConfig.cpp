@@ -30,9 +30,10 @@ GameConfig& GameConfig::getInstance() {
 
 bool GameConfig::loadFile(const std::string& path) {
     Bytes bytes;
-    if (!FileUtils::readFile(path, bytes)) {
+    std::string error;
+    if (!FileUtils::readRegularFile(path, kMaxFileBytes, bytes, error)) {
         values_.clear();
-        ENGINE_ERROR("cannot read the game configuration %s", path.c_str());
+        ENGINE_ERROR("cannot read the game configuration %s: %s", path.c_str(), error.c_str());
         return false;
     }
     loadText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

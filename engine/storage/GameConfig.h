@@ -9,6 +9,7 @@
 //   webServiceHost              a host name, optionally ":port" (letters, digits, '.', '-')
 //   mediationAppKey  8 lower-case hexadecimal characters
 //   *Link            an http:// or https:// URL without blanks or control characters
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -20,7 +21,8 @@ class GameConfig {
     static GameConfig& getInstance();
 
     // Replaces the values with those of the file. Returns false (values emptied) when the
-    // file cannot be read.
+    // file cannot be read, is not a regular file or is larger than kMaxFileBytes.
+    static constexpr std::size_t kMaxFileBytes = 64u << 10;
     bool loadFile(const std::string& path);
     // Same, from text (tests, embedded copies).
     void loadText(std::string_view text);

@@ -1,5 +1,7 @@
 #include "engine/storage/SettingsStore.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -105,7 +107,7 @@ void SettingsStore::resetInstance() {
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
     load();
     hook_ = addFrameEndHook([this] {
-        if (!dirty_) return;
+        if (!dirty_ || !writable_) return;
         if (retryWait_ > 0) {
             --retryWait_;
             return;
@@ -222,6 +224,7 @@ std::string SettingsStore::serialize() const {
 
 bool SettingsStore::flush() {
     if (!dirty_) return true;
+    if (!writable_) return false;
     std::string data = serialize();
     bool ok = FileUtils::writeFileAtomic(path_, data.data(), data.size());
     trace::Event("settings.flush")
@@ -235,11 +238,37 @@ bool SettingsStore::flush() {
     return ok;
 }
 
+void SettingsStore::setAside(const char* why) {
+    std::string aside = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    if (std::rename(path_.c_str(), aside.c_str()) == 0) {
+        ENGINE_ERROR("settings file %s %s; kept as %s, starting with empty settings", path_.c_str(), why,
+                     aside.c_str());
+        return;
+    }
+    writable_ = false;
+    ENGINE_ERROR(
+        "settings file %s %s and cannot be moved aside (%s); starting with empty settings, which "
+        "are not saved",
+        path_.c_str(), why, std::strerror(errno));
+}
+
 void SettingsStore::load() {
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0) {
+        if (errno == ENOENT) return;  // a first run
+        const std::string why = std::string("cannot be examined (") + std::strerror(errno) + ")";
+        setAside(why.c_str());
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        setAside("is not a regular file");
+        return;
+    }
     Bytes bytes;
     if (!FileUtils::readFile(path_, bytes)) {
-        if (errno != ENOENT)
-            ENGINE_ERROR("cannot read the settings file %s: %s", path_.c_str(), std::strerror(errno));
+        if (errno == ENOENT) return;  // removed in between
+        const std::string why = std::string("cannot be read (") + std::strerror(errno) + ")";
+        setAside(why.c_str());
         return;
     }
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -282,15 +311,7 @@ void SettingsStore::load() {
         values_ = std::move(values);
         return;
     }
-    std::string aside = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    if (std::rename(path_.c_str(), aside.c_str()) == 0) {
-        ENGINE_ERROR("settings file %s is damaged; kept as %s, starting with empty settings", path_.c_str(),
-                     aside.c_str());
-    } else {
-        ENGINE_ERROR(
-            "settings file %s is damaged and cannot be moved aside (%s); starting with empty settings",
-            path_.c_str(), std::strerror(errno));
-    }
+    setAside("is damaged");
 }
 
 }  // namespace engine

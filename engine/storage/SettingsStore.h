@@ -7,6 +7,10 @@
 // exit). A write goes to a temporary file that is flushed to disk and renamed over the old
 // one, so a crash leaves the old or the new file, never a mixture. A file that cannot be read
 // back is moved aside to "<file>.corrupt-<unix time>", logged, and the store starts empty.
+// So is one that cannot be read at all (permission denied, an I/O error: anything but "not
+// found") and a settings path that is not a regular file (a FIFO, a directory, a device),
+// which is never opened. When such a file cannot be moved aside the store never writes:
+// nothing that could not be read is written over.
 //
 // File format (text, UTF-8): the line "popcorn-settings 1", one line per key
 // "<type>\t<key>\t<value>" (type b, i, f or s; '\\', tab and line breaks escaped), and the
@@ -50,6 +54,8 @@ class SettingsStore {
     // frame, so a full disk does not fill the log).
     bool flush();
     bool dirty() const { return dirty_; }
+    // False when the file found at start could neither be read nor moved aside.
+    bool writable() const { return writable_; }
     // How many times the file has been written (measures, tests).
     int writeCount() const { return writes_; }
     const std::string& path() const { return path_; }
@@ -60,11 +66,14 @@ class SettingsStore {
     void set(std::string_view key, T value);
     const Value* find(std::string_view key) const;
     void load();
+    // Moves the file that could not be read aside; false (writes off) when that fails.
+    void setAside(const char* why);
     std::string serialize() const;
 
     std::string path_;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
+    bool writable_ = true;
     int writes_ = 0;
     int retryWait_ = 0;
     FrameHookId hook_ = 0;

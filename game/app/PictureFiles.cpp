@@ -11,13 +11,17 @@
 
 namespace pictures {
 
-engine::Texture* decodePicture(const void* data, std::size_t size, int maxSide) {
+engine::Image* decodeImage(const void* data, std::size_t size, int maxSide) {
     int width = 0, height = 0;
     if (!data || !engine::Image::peekSize(static_cast<const std::uint8_t*>(data), size, width, height)) {
         ENGINE_LOG("picture is not a PNG or JPEG with a readable size: ignored");
         return nullptr;
     }
-    if (width <= 0 || height <= 0 || width > maxSide || height > maxSide) {
+    if (width <= 0 || height <= 0) {
+        ENGINE_LOG("picture of %dx%d has no pixels: ignored", width, height);
+        return nullptr;
+    }
+    if (width > maxSide || height > maxSide) {
         ENGINE_LOG("picture of %dx%d is larger than %d pixels a side: refused", width, height, maxSide);
         return nullptr;
     }
@@ -31,7 +35,12 @@ engine::Texture* decodePicture(const void* data, std::size_t size, int maxSide) 
                    image->getHeight(), maxSide);
         return nullptr;
     }
-    return engine::Texture::createWithImage(image);
+    return image;
+}
+
+engine::Texture* decodePicture(const void* data, std::size_t size, int maxSide) {
+    engine::Image* image = decodeImage(data, size, maxSide);
+    return image ? engine::Texture::createWithImage(image) : nullptr;
 }
 
 engine::Texture* loadWritablePicture(const std::string& fileName, int maxSide) {

@@ -21,8 +21,10 @@ namespace pictures {
 constexpr std::size_t kMaxPictureBytes = 4u << 20;
 constexpr int kMaxPictureSide = 2048;
 
-// Decodes PNG or JPEG bytes into a new texture (autoreleased), or null with a log line.
+// Decodes PNG or JPEG bytes into a new image (autoreleased), or null with a log line.
 // `maxSide` caps the width and the height.
+engine::Image* decodeImage(const void* data, std::size_t size, int maxSide = kMaxPictureSide);
+// decodeImage, then a new texture of it (autoreleased), or null.
 engine::Texture* decodePicture(const void* data, std::size_t size, int maxSide = kMaxPictureSide);
 // Decodes a file of the writable directory into a new texture (autoreleased; never the
 // texture cache, the game rewrites these files), or null when it is missing, larger than

@@ -1,5 +1,6 @@
 #include "game/screens/PopcornMaker_Selection.h"
 
+#include <limits>
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
@@ -102,7 +103,9 @@ void PopcornMaker_Selection::addMenuItem() {
 
 void PopcornMaker_Selection::CallIntertial() {
     SettingsStore& settings = SettingsStore::getInstance();
-    settings.setInt("isScrollTime_Level", settings.getInt("isScrollTime_Level") + 1);
+    // The stored count is local input: at the largest int it stays there.
+    const int entries = settings.getInt("isScrollTime_Level");
+    settings.setInt("isScrollTime_Level", entries < std::numeric_limits<int>::max() ? entries + 1 : entries);
     makerList->scrollToLeft(1.0f, false);
     runAction(Sequence::create(DelayTime::create(1.0), CallFunc::create([this] { TouchStatus(true); })));
 }

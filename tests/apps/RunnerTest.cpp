@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -241,6 +242,45 @@ TEST_F(Runner, BadCommandLinesAndScriptsAreRefusedWithTheirReason) {
     EXPECT_EQ(badShot.status, 1);
     EXPECT_NE(badShot.err.find("cannot write the screenshot /proc/no.png"), std::string::npos) << badShot.err;
 
+    // Outputs the run could not write, with the reason: an unusable data directory, a
+    // screenshot or dump time the run never reached, a trace that cannot be written, an
+    // output path where something other than a regular file is.
+    ASSERT_EQ(::mkfifo(file("fifo").c_str(), 0600), 0);
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } failures[] = {
+        {{"--data", "/proc/popcorn-data", "--seconds", "0.2"},
+         "cannot write to the data directory /proc/popcorn-data"},
+        {{"--data", data(), "--seconds", "0.2", "--shot", "30", file("late.png")}, "not taken"},
+        {{"--data", data(), "--seconds", "0.2", "--dump-scene", "30", file("late.json")}, "not taken"},
+        {{"--data", data(), "--seconds", "0.2", "--trace", "/dev/full"},
+         "cannot write the trace file /dev/full"},
+        {{"--data", data(), "--seconds", "0.2", "--shot", "0.1", file("fifo")},
+         "cannot write the screenshot"},
+        {{"--data", data(), "--seconds", "0.2", "--dump-scene", "0.1", file("fifo")},
+         "cannot write the scene dump"},
+    };
+    for (const auto& c : failures) {
+        auto r = runRunner(c.args, dir.path());
+        EXPECT_EQ(r.status, 1) << c.args[2] << " " << c.args.back();
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(file("fifo")));
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } refused[] = {
+        {{"--script", dir.path()}, "not a regular file"},
+        {{"--seconds", "1e308"}, "--seconds takes seconds"},
+        {{"--shot", "1e308", file("x.png")}, "--shot takes T FILE"},
+    };
+    for (const auto& c : refused) {
+        auto r = runRunner(c.args, dir.path());
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+
     auto help = runRunner({"--help"}, dir.path());
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--headless", "--size", "--data", "--seconds", "--until-scene", "--script",
@@ -289,6 +329,21 @@ TEST_F(Runner, TitleThroughPlayToTheLevelScreenAndHomeAgain) {
     EXPECT_STREQ((*screenLayer(level))["class"].GetString(), "LevelSelect");
     expectPicture(file("scenes/02-LevelSelect.png"), 768, 1024);
     expectPicture(file("scenes/03-Splash.png"), 768, 1024);
+}
+
+// The player needs a window: a display it cannot reach fails the start with that reason
+// (SDL would otherwise fall back to its offscreen driver and run invisibly), and
+// --headless is the runner's, which the player's refusal names.
+TEST_F(Runner, ThePlayerWithoutAReachableDisplaySaysSoAndFails) {
+    auto r = apps_test::runProgram(
+        POPCORN_PLAYER, {"--frames", "5", "--host", "offline", "--data", data()}, dir.path(),
+        {"DISPLAY=:97", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no window could be opened"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no display could be reached (DISPLAY=:97)"), std::string::npos) << r.err;
+    auto headless = apps_test::runProgram(POPCORN_PLAYER, {"--headless"}, dir.path());
+    EXPECT_EQ(headless.status, 2);
+    EXPECT_NE(headless.err.find("popcorn-headless"), std::string::npos) << headless.err;
 }
 
 // The desktop player on the same code: SDL's offscreen video driver stands in for a

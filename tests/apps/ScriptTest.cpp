@@ -2,9 +2,12 @@
 // message, and how commands become per-frame input.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "apps/common/Script.h"
 #include "game/app/NativeCallbacks.h"
 #include "support/GameFixture.h"
+#include "support/TempDir.h"
 
 using apps::ScriptCommand;
 using apps::ScriptEvent;
@@ -68,6 +71,8 @@ TEST(ScriptParser, BadLinesSayWhatIsWrong) {
         {"at nan tap 1 2", "the time 'nan'"},
         {"at inf tap 1 2", "the time 'inf'"},
         {"at 1s tap 1 2", "the time '1s'"},
+        {"at 1e308 host endGame", "the time '1e308'"},  // past the frame range
+        {"at 86401 tap 1 2", "the time '86401'"},
         {"at 1 tap 1", "'tap' takes X Y, found 1 word"},
         {"at 1 tap 1 2 3", "'tap' takes X Y, found 3 words"},
         {"at 1 tap 1 y", "'y' is not a number"},
@@ -75,6 +80,7 @@ TEST(ScriptParser, BadLinesSayWhatIsWrong) {
         {"at 1 drag 1 2 3 4", "'drag' takes X1 Y1 X2 Y2 DURATION"},
         {"at 1 drag 1 2 3 4 0", "must be above 0"},
         {"at 1 drag 1 2 3 4 -1", "must be above 0"},
+        {"at 1 drag 1 2 3 4 1e9", "at most 86400"},
         {"at 1 key", "'key' takes the key name 'back'"},
         {"at 1 key home", "unknown key 'home'"},
         {"at 1 key back now", "'key' takes"},
@@ -108,6 +114,29 @@ TEST(ScriptParser, AScriptStopsAtItsFirstBadLineAndNamesIt) {
 
     EXPECT_FALSE(apps::loadScriptFile("/nonexistent/script.txt", commands, error));
     EXPECT_EQ(error.line, 0);
+}
+
+TEST(ScriptParser, ScriptsAreCappedInSizeAndInTheEventsTheyExpandTo) {
+    std::vector<ScriptCommand> commands;
+    apps::ScriptError error;
+    // Drags are an event per frame: a few long ones would be billions of events.
+    std::string drags;
+    for (int i = 0; i < 5; ++i) drags += "at 1 drag 1 2 3 4 86400\n";
+    EXPECT_FALSE(apps::parseScript(drags, commands, error));
+    EXPECT_EQ(error.line, 1 + int(apps::kMaxScriptEvents / (86400 * apps::kFramesPerSecond)));
+    EXPECT_NE(error.message.find("expands to more than"), std::string::npos) << error.message;
+    EXPECT_TRUE(apps::parseScript("at 1 drag 1 2 3 4 10000\n", commands, error));
+
+    // Only a regular file of at most kMaxScriptBytes is read: a directory, a device.
+    for (const char* path : {"/tmp", "/dev/zero"}) {
+        EXPECT_FALSE(apps::loadScriptFile(path, commands, error)) << path;
+        EXPECT_EQ(error.line, 0);
+        EXPECT_NE(error.message.find("not a regular file"), std::string::npos) << error.message;
+    }
+    testing_support::TempDir dir;
+    std::ofstream(dir.file("big.txt")) << std::string(apps::kMaxScriptBytes + 1, '#');
+    EXPECT_FALSE(apps::loadScriptFile(dir.file("big.txt"), commands, error));
+    EXPECT_NE(error.message.find("larger than"), std::string::npos) << error.message;
 }
 
 TEST(ScriptTimeline, CommandsBecomeFramesInTimeThenLineOrder) {

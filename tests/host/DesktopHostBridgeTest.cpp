@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
 #include "engine/host/HostBridge.h"
 #include "engine/platform/ApplicationServices.h"
 #include "engine/platform/Trace.h"
@@ -47,6 +51,22 @@ TEST(DesktopHostBridge, AnswersTheActivityCallsAndOpensStoreLinks) {
     engine::host::setBridge(nullptr);
     EXPECT_FALSE(engine::host::callStaticVoid(kActivity, "hideAd", "()V"));
     EXPECT_FALSE(engine::host::callStaticBool(kConnectivity, "isConnected", "()Z"));
+}
+
+TEST(DesktopHostBridge, BannerCallsAreLoggedOncePerChangeOfState) {
+    std::vector<std::string> lines;
+    auto old = engine::setLogSink([&](engine::LogLevel, std::string_view, std::string_view text) {
+        if (text.find("desktop: nothing to do") != std::string_view::npos) lines.emplace_back(text);
+    });
+    engine::host::setBridge(engine::makeDesktopHostBridge());
+    // The in-house banner's 0.1 s tick asks again and again.
+    for (const char* m : {"hideAd", "hideAd", "hideAd", "showAd", "showAd", "hideAd", "hideAd"})
+        EXPECT_TRUE(engine::host::callStaticVoid(kActivity, m, "()V")) << m;
+    engine::host::setBridge(nullptr);
+    engine::setLogSink(old);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"hideAd (desktop: nothing to do)", "showAd (desktop: nothing to do)",
+                                        "hideAd (desktop: nothing to do)"}));
 }
 
 TEST(HostSignature, OnlyStringArgumentsAndVoidOrBooleanResults) {

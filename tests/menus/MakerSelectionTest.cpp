@@ -1,5 +1,7 @@
 // The maker choice: the list's slide out and back with input off, "isScrollTime_Level", the
 // maker rule, the dead list after a pick, the back key and Home, the ad step.
+#include <limits>
+
 #include "MenuFixture.h"
 #include "engine/ui/ScrollView.h"
 #include "game/app/Globals.h"
@@ -74,6 +76,10 @@ TEST_F(MakerSelectionTest, EveryEntryCountsOnceFromAnAbsentKey) {
         enterReady();
         EXPECT_EQ(settings().getInt("isScrollTime_Level"), entry);
     }
+    // A stored count at the largest int (a settings file is local input) stays there.
+    settings().setInt("isScrollTime_Level", std::numeric_limits<int>::max());
+    enterReady();
+    EXPECT_EQ(settings().getInt("isScrollTime_Level"), std::numeric_limits<int>::max());
 }
 
 TEST_F(MakerSelectionTest, MakerRuleByPickAndRoute) {

@@ -130,3 +130,16 @@ TEST(GameConfig, InvalidValuesReadAsEmpty) {
     EXPECT_FALSE(config.loadFile("/nonexistent/game.conf"));
     EXPECT_FALSE(config.has("socialPageLink"));
 }
+
+TEST(GameConfig, OnlyARegularFileOfBoundedSizeIsRead) {
+    // The configuration is named on the command line: a device is never read to its end
+    // (/dev/zero has none), a directory or an oversized file is refused.
+    testing_support::TempDir dir;
+    std::ofstream(dir.file("big.conf")) << std::string(engine::GameConfig::kMaxFileBytes + 1, '#');
+    for (const std::string& path : {std::string("/dev/zero"), dir.path(), dir.file("big.conf")}) {
+        engine::GameConfig config;
+        config.loadText("webServiceHost = kept.example\n");
+        EXPECT_FALSE(config.loadFile(path)) << path;
+        EXPECT_EQ(config.get("webServiceHost"), "") << path;
+    }
+}

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -177,6 +179,73 @@ TEST(SettingsStore, DamagedFilesAreKeptAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(kept, 1);
         EXPECT_EQ(SettingsStore(path).getInt("getPosterTurnIndex"), 1);
     }
+}
+
+TEST(SettingsStore, AFileThatCannotBeReadIsKeptAsideAndNeverWrittenOver) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        const char* why;
+    };
+    std::vector<Case> cases = {
+        // A regular file whose read fails with an I/O error.
+        {"I/O error",
+         [](const std::string& path) { std::filesystem::create_symlink("/proc/self/mem", path); },
+         "cannot be read"},
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"directory", [](const std::string& path) { std::filesystem::create_directory(path); },
+         "not a regular file"},
+    };
+    if (::geteuid() != 0)
+        cases.push_back({"permission denied",
+                         [](const std::string& path) {
+                             std::ofstream(path) << "popcorn-settings 1\nend 0\n";
+                             std::filesystem::permissions(path, std::filesystem::perms::none);
+                         },
+                         "cannot be read"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        const std::string path = dir.file("settings.txt");
+        c.make(path);
+        std::vector<std::string> errors;
+        auto old = engine::setLogSink([&](engine::LogLevel level, std::string_view, std::string_view text) {
+            if (level == engine::LogLevel::Error) errors.emplace_back(text);
+        });
+        {
+            SettingsStore s(path);
+            EXPECT_TRUE(s.writable());
+            s.setInt("getPosterTurnIndex", 1);
+            EXPECT_TRUE(s.flush());
+        }
+        engine::setLogSink(old);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.why), std::string::npos) << errors[0];
+        int kept = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            kept += entry.path().filename().string().starts_with("settings.txt.corrupt-");
+        EXPECT_EQ(kept, 1);
+        EXPECT_EQ(SettingsStore(path).getInt("getPosterTurnIndex"), 1);
+    }
+
+    // Unreadable and impossible to move aside: the store runs on empty settings and writes
+    // nothing.
+    std::vector<std::string> errors;
+    auto old = engine::setLogSink([&](engine::LogLevel level, std::string_view, std::string_view text) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(text);
+    });
+    {
+        SettingsStore s("/proc/self/mem");
+        EXPECT_FALSE(s.writable());
+        s.setInt("getPosterTurnIndex", 1);
+        for (int i = 0; i <= 2 * SettingsStore::kRetryFrames; ++i) engine::runFrameEndHooks();
+        EXPECT_FALSE(s.flush());
+        EXPECT_EQ(s.writeCount(), 0);
+    }
+    engine::setLogSink(old);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("cannot be moved aside"), std::string::npos) << errors[0];
 }
 
 namespace {
