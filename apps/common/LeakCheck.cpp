@@ -6,12 +6,12 @@
 
 #include <cstddef>
 
-// Blocks that SDL's video and audio drivers, Mesa's software GL and the font libraries
-// keep until exit.
+// Blocks that SDL's video and audio drivers (and the D-Bus connection SDL's video opens
+// when it looks for a display), Mesa's software GL and the font libraries keep until exit.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libSDL2-2.0.so\nleak:libSDL2_ttf\nleak:libSDL2_mixer\nleak:libharfbuzz\nleak:libfreetype\n"
            "leak:swrast_dri\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\n"
-           "leak:libGLdispatch\nleak:libEGL.so\nleak:libGLESv2\n";
+           "leak:libGLdispatch\nleak:libEGL.so\nleak:libGLESv2\nleak:libdbus-1.so\n";
 }
 
 namespace apps {

@@ -21,6 +21,7 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/GameConfig.h"
 #include "engine/storage/SettingsStore.h"
+#include "game/app/GameApplication.h"
 
 namespace {
 
@@ -108,12 +109,16 @@ JNIEXPORT void JNICALL Java_org_emberkit_lib_EngineLoop_nativeResume(JNIEnv*, jc
         app->applicationWillEnterForeground();
 }
 
-// The host goes: the settings are written and transfers still in flight abandoned.
+// The host goes: the settings are written, transfers still in flight abandoned and the
+// application deleted (a later nativeStart fails).
 JNIEXPORT void JNICALL Java_org_emberkit_lib_EngineLoop_nativeStop(JNIEnv*, jclass) {
     if (!g_started) return;
     g_started = false;
     if (!engine::SettingsStore::getInstance().flush()) ENGINE_WARN("the settings could not be saved");
     engine::HttpClient::getInstance().shutdown();
+    // The application goes with the host: its destructor shuts the audio down, so no sound
+    // thread outlives the buffers it plays from.
+    game::destroyApplication();
     engine::trace::setClock(nullptr);
     engine::trace::close();
 }
