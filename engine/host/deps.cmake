@@ -9,16 +9,22 @@ set_target_properties(engine PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # The shared library a Java host loads (libpopcorn_native.so, with the game) is built in
 # apps/native; its load hook is JniEntry.cc here.
 
+# Compiles the Java classes under SOURCE_DIR into <build>/OUT_DIR, as the target TARGET.
+function(popcorn_java_classes target source_dir out_dir what)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${source_dir}/*.java)
+  if(NOT sources)
+    return()
+  endif()
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${out_dir}/classes.stamp
+    COMMAND ${Java_JAVAC_EXECUTABLE} -nowarn -d ${CMAKE_BINARY_DIR}/${out_dir} ${sources}
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/${out_dir}/classes.stamp
+    DEPENDS ${sources} COMMENT "Compiling ${what}")
+  add_custom_target(${target} ALL DEPENDS ${CMAKE_BINARY_DIR}/${out_dir}/classes.stamp)
+endfunction()
+
 # Java classes standing in for the host activity in the bridge tests.
-file(GLOB HOST_TEST_JAVA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/java/*/*/*/*.java
-     ${CMAKE_SOURCE_DIR}/tests/host/java/*/*/*.java)
-if(HOST_TEST_JAVA)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/host_java/classes.stamp
-    COMMAND ${Java_JAVAC_EXECUTABLE} -nowarn -d ${CMAKE_BINARY_DIR}/host_java ${HOST_TEST_JAVA}
-    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/host_java/classes.stamp
-    DEPENDS ${HOST_TEST_JAVA} COMMENT "Compiling the host bridge's Java test classes")
-  add_custom_target(host_test_java ALL DEPENDS ${CMAKE_BINARY_DIR}/host_java/classes.stamp)
-endif()
+popcorn_java_classes(host_test_java ${CMAKE_SOURCE_DIR}/tests/host/java host_java
+                     "the host bridge's Java test classes")
 
 # Runs once the test programs exist (they are defined after this file is included).
 function(popcorn_link_host_tests)
