@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
@@ -171,8 +173,16 @@ TEST_F(SplashTest, RateOpensThisAppsPageOnceWithinTheLock) {
 }
 
 TEST_F(SplashTest, InfoOpensTheSocialDialogEvenBeforePlayOnceInputIsBack) {
-    connected = true;  // the catalogue preloader gives its input back at once (handshake)
+    connected = true;  // the catalogue preloader gives the input back once its request fails
     openSplash();
+    // The request fails on the HTTP client's worker (no web service here), in real time:
+    // frames run until its failure has come back, then the screen takes the handshake.
+    frames(1);
+    for (int i = 0; i < 2000 && AlertIndex_MoreGame == 200; ++i) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(AlertIndex_MoreGame, 0);
     frames(2);
     ASSERT_EQ(RingIndex, 0);
     // During loading the invisible info button already takes taps when input is on.
