@@ -79,6 +79,9 @@ const std::vector<SceneCase> kScenes = {
     {"Popcorn_Decoration", {{"WhichPopcorn", "2"}}, 1.5},
     // the pan while its kernels pour under the mask overlay
     {"PopcornMaker1", {}, 1.0, &panToKernelPour},
+    // the two machines waiting for their shutter
+    {"PopcornMaker2", {}, 2.0},
+    {"Color_PopcornMaker2", {}, 2.0},
 };
 // clang-format on
 

@@ -511,15 +511,14 @@ class MachineRoute : public Runner {
         EXPECT_EQ(r.status, 0) << r.err;
         return trace();
     }
-    // The steps' voices and loops came in this order, then the switch Next asks for.
+    // The steps' voices and loops came in this order, then Next opened the box scene.
     static void expectStepsThenTheBox(const Trace& t, const std::vector<std::string>& sounds) {
         int at = 0;
         for (const std::string& file : sounds) {
             at = t.find("effect.play", "\"file\":\"" + file + "\"", at);
             ASSERT_GE(at, 0) << file;
         }
-        const bool boxBuilt = t.find("scene", "\"class\":\"PopconAddTheBox\"", at) >= 0;
-        EXPECT_TRUE(boxBuilt || t.find("switch.notBuilt", "\"operation\":\"onPopconAddTheBox\"", at) >= 0);
+        EXPECT_GE(t.find("scene", "\"class\":\"PopconAddTheBox\"", at), 0);
     }
     // Visible sprites in the dump whose picture starts with `prefix` (or ends with `suffix`).
     int visiblePictures(const std::string& prefix, const std::string& suffix = "") {
