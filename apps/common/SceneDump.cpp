@@ -8,6 +8,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/platform/Trace.h"
 #include "engine/render/Label.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
 
 namespace apps {
@@ -43,6 +44,8 @@ void dumpNode(std::string& out, const engine::Node* node) {
         if (picture.empty() && sprite->getTexture()) picture = baseName(sprite->getTexture()->getPath());
         text(out, "picture", picture);
     }
+    if (const auto* particles = dynamic_cast<const engine::ParticleSystem*>(node))
+        if (particles->getTexture()) text(out, "picture", baseName(particles->getTexture()->getPath()));
     if (const auto* label = dynamic_cast<const engine::Label*>(node)) text(out, "text", label->getString());
     out += ",\"tag\":" + std::to_string(node->getTag());
     if (!node->getName().empty()) text(out, "name", node->getName());

@@ -12,6 +12,16 @@ using apps_test::Trace;
 
 namespace {
 
+// Whether the dumped node `n` or one below it is a `cls` with `picture`, shown as `visible`.
+bool holds(const rapidjson::Value& n, const char* cls, const std::string& picture, bool visible) {
+    if (n.HasMember("picture") && picture == n["picture"].GetString() && n["visible"].GetBool() == visible &&
+        std::string(cls) == n["class"].GetString())
+        return true;
+    for (const auto& child : n["children"].GetArray())
+        if (holds(child, cls, picture, visible)) return true;
+    return false;
+}
+
 class ColourRoute : public ::testing::Test {
   protected:
     std::string file(const std::string& name) const { return dir.file(name); }
@@ -46,7 +56,9 @@ TEST_F(ColourRoute, TheMakerChoiceOpensTheColouredPanWhichPlaysToNext) {
     t += 10.5;
     drag(t, 603, 344);
     t += 7.5;
+    double pinkOffered = 0;
     for (int c = 1; c <= 5; ++c) {
+        if (c == 2) pinkOffered = t - 0.05;
         script << "# colour " << c << "\n";
         drag(t, 592, 436);
         t += 6.0;
@@ -58,7 +70,8 @@ TEST_F(ColourRoute, TheMakerChoiceOpensTheColouredPanWhichPlaysToNext) {
     apps_test::writeText(file("colour.txt"), script.str());
 
     auto r = run({"--size", "384x512", "--start", "PopcornMaker_Selection", "--set", "WhichPopcorn=2",
-                  "--script", file("colour.txt"), "--seconds", std::to_string(int(t + 2))});
+                  "--script", file("colour.txt"), "--seconds", std::to_string(int(t + 2)), "--dump-scene",
+                  std::to_string(pinkOffered), file("pink.json")});
     ASSERT_EQ(r.status, 0) << r.err;
     Trace trace(file("trace.jsonl"));
     const std::vector<std::string> scenes = trace.scenes();
@@ -69,6 +82,14 @@ TEST_F(ColourRoute, TheMakerChoiceOpensTheColouredPanWhichPlaysToNext) {
     const bool boxReached = trace.find("switch.notBuilt", "onPopconAddTheBox") >= 0 ||
                             (scenes.size() > 3 && scenes[3] == "PopconAddTheBox");
     EXPECT_TRUE(boxReached) << r.err;
+    // While the second colour waits: its pile is shown and the pour takes pink kernels.
+    rapidjson::Document pink;
+    const std::string json = apps_test::readText(file("pink.json"));
+    pink.Parse(json.c_str(), json.size());
+    ASSERT_TRUE(pink.IsObject() && pink.HasMember("scene")) << json.substr(0, 200);
+    EXPECT_TRUE(holds(pink["scene"], "Sprite", "color_pile2.png", true));
+    EXPECT_TRUE(holds(pink["scene"], "Sprite", "color_pile1.png", false));
+    EXPECT_TRUE(holds(pink["scene"], "ParticleSystem", "pink_corn_piece1.png", false));
     // The fifty coloured pieces were recorded for the box, ten of each colour in order.
     auto recorded = trace.global("GenerateSprite");
     ASSERT_FALSE(recorded.empty());
