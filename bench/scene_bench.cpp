@@ -72,6 +72,7 @@ const std::vector<SceneCase> kScenes = {
     {"PopcornMaker_Selection", {}, 2.0},
     {"LastScreen", {}, 3.0},
     {"PopcornMaker3", {}, 2.0},
+    {"Color_PopcornMaker3", {}, 2.0},
     {"Color_PopcornMaker1", {}, 2.5},
     {"PopconePutBowl", {}, 2.0},
     {"PopconPutTheOtherBowl", {{"WhichPopcorn", "2"}}, 2.0},

@@ -48,6 +48,7 @@ const StartScreen kStartScreens[] = {
     {"PopconePutBowl", &ScreenManager::onPopconePutBowl},
     {"PopconPutTheOtherBowl", &ScreenManager::onPopconPutTheOtherBowl},
     {"Color_PopcornMaker1", &ScreenManager::onColor_PopcornMaker1},
+    {"Color_PopcornMaker3", &ScreenManager::onColor_PopcornMaker3},
     {"LastScreen", &ScreenManager::onLastScreen},
     {"PopconAddTheBox", &ScreenManager::onPopconAddTheBox},
     {"Popcorn_Decoration", &ScreenManager::onPopcorn_Decoration},

@@ -5,6 +5,7 @@
 #include "game/app/Globals.h"
 #include "game/scenes/colour/Color_PopcornMaker1.h"
 #include "game/scenes/colour/Color_PopcornMaker2.h"
+#include "game/scenes/colour/Color_PopcornMaker3.h"
 #include "game/scenes/cooking/PopcornMaker1.h"
 #include "game/scenes/cooking/PopcornMaker2.h"
 #include "game/scenes/cooking/PopcornMaker3.h"
@@ -77,6 +78,10 @@ void ScreenManager::onColor_PopcornMaker1() {
 
 void ScreenManager::onColor_PopcornMaker2() {
     stepSwitch<Color_PopcornMaker2>();
+}
+
+void ScreenManager::onColor_PopcornMaker3() {
+    stepSwitch<Color_PopcornMaker3>();
 }
 
 void ScreenManager::onPopconAddTheBox() {

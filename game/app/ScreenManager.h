@@ -18,6 +18,7 @@ class ScreenManager {
     static void onPopcornMaker3();
     static void onColor_PopcornMaker1();
     static void onColor_PopcornMaker2();
+    static void onColor_PopcornMaker3();
     static void onPopconAddTheBox();
     static void onPopcorn_Decoration();
     static void onPopconePutBowl();

@@ -138,7 +138,7 @@ void PopcornMaker_Selection::Next_Wait() {
                                          {&ScreenManager::onPopcornMaker3, "onPopcornMaker3"}};
     static const MakerSwitch kColoured[] = {{&ScreenManager::onColor_PopcornMaker1, "onColor_PopcornMaker1"},
                                             {&ScreenManager::onColor_PopcornMaker2, "onColor_PopcornMaker2"},
-                                            {nullptr, "onColor_PopcornMaker3"}};
+                                            {&ScreenManager::onColor_PopcornMaker3, "onColor_PopcornMaker3"}};
     const MakerSwitch* route = WhichPopcorn == 1 ? kPlain : WhichPopcorn == 2 ? kColoured : nullptr;
     if (route) {
         const MakerSwitch& to = route[LevelNumber - 1];

@@ -585,39 +585,68 @@ TEST_F(MachineRoute, TheColouredRouteLeadsThroughTheColouredMachineToItsNext) {
     EXPECT_TRUE(t.global("Random_No1[51]").empty());
 }
 
-// From the maker choice (plain route) the popper bowl is picked and played by the script to
-// its Next, which leads to the box scene (or its switch while that scene is not built). At
-// 384 x 512 every design point is half its value in pixels.
-TEST_F(Runner, TheMakerChoiceOpensThePopperBowlWhichPlaysToItsNext) {
-    writeText(file("popper.txt"),
-              "# two drags take the list to its right end, where maker 3 sits at x 176.8\n"
-              "at 3.6 drag 350 280 50 280 0.3\n"
-              "at 4.3 drag 350 280 50 280 0.3\n"
-              "at 5.5 tap 176.8 280\n"
-              "# the popper bowl opens at 7.5; oil, salt and kernels onto the bowl\n"
-              "at 8.7 drag 350 303 240 303 0.3\n"
-              "at 18.5 drag 332.5 313 235 300 0.3\n"
-              "at 25.3 drag 302.5 326 270 326 0.3\n"
-              "# the power switch on and, after the fifty pops, off; then Next\n"
-              "at 34.5 tap 200 132.5\n"
-              "at 42.5 tap 200 132.5\n"
-              "at 45.0 tap 355 415\n");
-    auto r = run({"--size", "384x512", "--start", "PopcornMaker_Selection", "--set", "WhichPopcorn=1",
-                  "--script", file("popper.txt"), "--seconds", "47"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    Trace t = trace();
-    std::vector<std::string> scenes = t.scenes();
-    ASSERT_GE(scenes.size(), 3u);
-    EXPECT_EQ(scenes[2], "PopcornMaker3");
-    EXPECT_NEAR(t.of("scene")[2].t, 7.5, 0.1);
+// The popper bowls (plain and coloured) played by script from the maker choice at 384 x 512,
+// where every design point is half its value in pixels.
+class PopperRun : public Runner {
+  protected:
+    // Two drags take the list to its right end, where maker 3 sits at x 176.8; the bowl opens
+    // at 7.5 s and gets its oil and salt; `rest` goes on from the first kernel step's hint.
+    Trace play(int route, const std::string& rest, double seconds) {
+        writeText(file("popper.txt"),
+                  "at 3.6 drag 350 280 50 280 0.3\n"
+                  "at 4.3 drag 350 280 50 280 0.3\n"
+                  "at 5.5 tap 176.8 280\n"
+                  "at 8.7 drag 350 303 240 303 0.3\n"
+                  "at 18.5 drag 332.5 313 235 300 0.3\n" +
+                      rest);
+        auto r = run({"--size", "384x512", "--start", "PopcornMaker_Selection", "--set",
+                      "WhichPopcorn=" + std::to_string(route), "--script", file("popper.txt"), "--seconds",
+                      std::to_string(seconds)});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return trace();
+    }
+    // The route's scene came third, at 7.5 s, and its Next led to the box scene (or to its
+    // switch while that scene is not built).
+    static void expectPlayedToTheBox(const Trace& t, const std::string& scene) {
+        std::vector<std::string> scenes = t.scenes();
+        ASSERT_GE(scenes.size(), 3u);
+        EXPECT_EQ(scenes[2], scene);
+        EXPECT_NEAR(t.of("scene")[2].t, 7.5, 0.1);
+        EXPECT_TRUE((scenes.size() == 4 && scenes[3] == "PopconAddTheBox") ||
+                    t.find("switch.notBuilt", "onPopconAddTheBox") >= 0);
+    }
+};
+
+TEST_F(PopperRun, ThePlainRouteOpensThePopperBowlWhichPlaysToItsNext) {
+    Trace t = play(1,
+                   "at 25.3 drag 302.5 326 270 326 0.3\n"
+                   "# the power switch on and, after the fifty pops, off; then Next\n"
+                   "at 34.5 tap 200 132.5\n"
+                   "at 42.5 tap 200 132.5\n"
+                   "at 45.0 tap 355 415\n",
+                   47);
+    expectPlayedToTheBox(t, "PopcornMaker3");
     auto machine = t.global("MachineNo");
     ASSERT_FALSE(machine.empty());
     EXPECT_EQ(machine.back()["value"].GetInt(), 3);
     for (const char* sound : {"add oil.mp3", "add salt.mp3", "add corn kernels.mp3", "Popcorn_Poppig.mp3"})
         EXPECT_GE(t.find("effect.play", std::string("\"file\":\"") + sound + "\""), 0) << sound;
-    const bool toTheBox = (scenes.size() == 4 && scenes[3] == "PopconAddTheBox") ||
-                          t.find("switch.notBuilt", "onPopconAddTheBox") >= 0;
-    EXPECT_TRUE(toTheBox);
+}
+
+// The coloured route: five colours, each 5.3 s after the one before; the box scene is left
+// the fifty names in colour order.
+TEST_F(PopperRun, TheColouredRouteOpensTheColouredPopperBowlWhichPlaysToItsNext) {
+    std::string colours;
+    for (double t : {25.3, 30.6, 35.9, 41.2, 46.5})
+        colours += "at " + std::to_string(t) + " drag 302.5 326 270 326 0.3\n";
+    Trace t = play(2, colours + "at 51.6 tap 200 132.5\nat 59.6 tap 200 132.5\nat 62.1 tap 355 415\n", 63.5);
+    expectPlayedToTheBox(t, "Color_PopcornMaker3");
+    auto names = t.global("GenerateSprite");
+    ASSERT_FALSE(names.empty());
+    const rapidjson::Value& list = names.back()["value"];
+    ASSERT_EQ(list.Size(), 50u);
+    EXPECT_EQ(std::string(list[0].GetString()).rfind("green_pop", 0), 0u);
+    EXPECT_EQ(std::string(list[49].GetString()).rfind("yellow_pop", 0), 0u);
 }
 
 // The pan scene's script (apps/runner/pan.script) plays it from the maker choice to Next:

@@ -2,6 +2,7 @@
 // switch to Next, what it leaves for the box scene, and leaving with Home while it pops.
 #include <set>
 
+#include "PopHandover.h"
 #include "cooking/CookingFixture.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
@@ -127,22 +128,8 @@ TEST_F(ColourPanTest, TheColouredPanIsPlayedFromTheKnobToNext) {
 
     // What the box scene reads: 50 names, ten of each colour in order, pictures 1 to 4, and
     // each piece's z (1 to 49) under its index, below the pan's rim.
-    ASSERT_EQ(GenerateSprite.size(), 50u);
-    std::set<char> numbers;
-    for (int p = 1; p <= colour::kPieces; ++p) {
-        const std::string& name = GenerateSprite[std::size_t(p - 1)];
-        EXPECT_EQ(name.rfind(std::string(colour::colourName(colour::colourOfPiece(p))) + "_pop", 0), 0u)
-            << name;
-        numbers.insert(name[name.size() - 5]);
-        EXPECT_EQ(pan->kernel(p)->getFileName(), name);
-        EXPECT_GE(Random_No1[p], 1);
-        EXPECT_LE(Random_No1[p], 49);
-        EXPECT_EQ(pan->kernel(p)->getLocalZOrder(), Random_No1[p]);
-        EXPECT_LT(pan->kernel(p)->getLocalZOrder(), pan->getPanFront()->getLocalZOrder());
-    }
-    EXPECT_EQ(numbers, (std::set<char>{'1', '2', '3', '4'}));
-    EXPECT_EQ(Random_No1[0], 0);
-    EXPECT_EQ(Random_No1[51], 0);
+    colour_test::expectPopsHandedOver([this](int p) { return pan->kernel(p); },
+                                      pan->getPanFront()->getLocalZOrder());
 
     // Knob off, the finish, Next.
     ASSERT_TRUE(waitInput(2));

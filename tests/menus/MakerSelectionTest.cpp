@@ -93,7 +93,7 @@ TEST_F(MakerSelectionTest, MakerRuleByPickAndRoute) {
         {1, 3, nullptr, "PopcornMaker3"},
         {2, 1, nullptr, "Color_PopcornMaker1"},
         {2, 2, nullptr, "Color_PopcornMaker2"},
-        {2, 3, "onColor_PopcornMaker3", nullptr},
+        {2, 3, nullptr, "Color_PopcornMaker3"},
         {5, 2, nullptr, nullptr},
     };
     for (const Case& c : cases) {

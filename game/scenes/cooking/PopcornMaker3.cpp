@@ -41,15 +41,6 @@ constexpr int kGlowFrames = 17;
 
 constexpr int kStepOil = 1, kStepSalt = 2;
 
-play::FrameForm popperForm(bool tapHintInScreenSpace) {
-    play::FrameForm form;
-    form.tapHintAt = {400, 265};
-    form.tapHintInScreenSpace = tapHintInScreenSpace;
-    form.maskAt = {518, 722};
-    form.maskScale = 0.8f;
-    return form;
-}
-
 Vec2 centreOf(const Node* node) {
     const Size size = node->getContentSize();
     return {size.width / 2, size.height / 2};
@@ -63,6 +54,15 @@ engine::Scene* PopcornMaker3::createScene() {
 
 PopcornMaker3* PopcornMaker3::create() {
     return engine::createAutoreleased<PopcornMaker3>();
+}
+
+play::FrameForm PopcornMaker3::popperForm(bool tapHintInScreenSpace) {
+    play::FrameForm form;
+    form.tapHintAt = {400, 265};
+    form.tapHintInScreenSpace = tapHintInScreenSpace;
+    form.maskAt = {518, 722};
+    form.maskScale = 0.8f;
+    return form;
 }
 
 PopcornMaker3::PopcornMaker3() : PopcornMaker3(popperForm(true), 3) {}

@@ -50,6 +50,9 @@ class PopcornMaker3 : public PlayScene {
     // `lastKernelStep`: the last step that pours kernels (3 here; the coloured scene pours
     // five colours in steps 3 to 7).
     PopcornMaker3(const play::FrameForm& form, int lastKernelStep);
+    // The popper's frame: the tap hint over the switch at (400, 265), in screen space (scaled
+    // (scaleX, scaleY)) or as a design point (scaled minScale); the mask at P(518, 722), × 0.8.
+    static play::FrameForm popperForm(bool tapHintInScreenSpace);
 
     // --- The kernel step, replaced by the coloured scene ---
     // Picture of kernel k (1 to 50), drawn when the scene is built.

@@ -1,0 +1,64 @@
+#include "game/scenes/colour/Color_PopcornMaker3.h"
+
+#include "engine/core/Actions.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kPourSeconds = 1.3f;
+constexpr int kPileResetCase = 11;
+
+}  // namespace
+
+Color_PopcornMaker3::Color_PopcornMaker3() : PopcornMaker3(popperForm(false), colour::kLastColourStep) {}
+
+std::string Color_PopcornMaker3::kernelPicture(int k) {
+    return colour::randomKernelPicture(k);
+}
+
+void Color_PopcornMaker3::addKernelBowl() {
+    colour::Form form;
+    form.start = {1200 * scaleX, 652 * scaleY};
+    form.bowlScale = form.pourBowlScale = 0.8f * minScale;
+    form.bowlZ = 12;
+    form.rest = designPoint(605, 652);
+    form.pilePoint = {188, 115};
+    form.pileReset = {188, 100};
+    form.dropPoint = designPoint(554, 702);
+    form.pourBowlZ = 14;
+    form.pourSeconds = kPourSeconds;
+    form.tailCases = {9, kPileResetCase};
+    form.kernelStep = 0.1f;
+    colour::Hooks hooks;
+    hooks.starBurst = [this] { popperBurst(); };
+    hooks.kernelFalls = [this](int k, float delay) { kernelFalls(k, delay); };
+    hooks.afterLastColour = [this] { lidDropsOn(kPourSeconds); };
+    colour.build(form, std::move(hooks));
+    cornBowl = colour.getCornBowl();
+    pourBowl = colour.getPourBowl();
+    pourParticle = colour.getPourParticle();
+}
+
+void Color_PopcornMaker3::enterKernelStep(int step) {
+    colour.enter(step);
+}
+
+void Color_PopcornMaker3::pourKernels() {
+    colour.pour();
+}
+
+std::string Color_PopcornMaker3::popPicture(int p) {
+    return colour::recordPop(p, kernelSprites[p]);
+}
+
+void Color_PopcornMaker3::onSwitchedOff() {
+    runOnLayer({DelayTime::create(0.2), call([this] { popperBurst(); })});
+}
+
+void Color_PopcornMaker3::DelayTask(int n) {
+    if (n == kPileResetCase)
+        colour.resetPile();
+    else
+        PopcornMaker3::DelayTask(n);
+}
