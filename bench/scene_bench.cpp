@@ -46,6 +46,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
 #include "engine/render/SurfaceView.h"
+#include "game/scenes/cooking/MachineScene.h"
 #include "game/scenes/cooking/PopcornMaker1.h"
 
 namespace {
@@ -59,6 +60,7 @@ struct SceneCase {
 };
 
 void panToKernelPour(const std::function<void()>& frame);
+void machineToPopping(const std::function<void()>& frame);
 
 // The screens measured: the title, level, maker-choice and final screens, the popper bowl
 // waiting for its oil, the coloured pan waiting for its knob, the two kernel bowls with all
@@ -80,9 +82,9 @@ const std::vector<SceneCase> kScenes = {
     {"Popcorn_Decoration", {{"WhichPopcorn", "2"}}, 1.5},
     // the pan while its kernels pour under the mask overlay
     {"PopcornMaker1", {}, 1.0, &panToKernelPour},
-    // the two machines waiting for their shutter
-    {"PopcornMaker2", {}, 2.0},
-    {"Color_PopcornMaker2", {}, 2.0},
+    // the two machines 1.5 s into their popping
+    {"PopcornMaker2", {}, 1.0, &machineToPopping},
+    {"Color_PopcornMaker2", {}, 1.0, &machineToPopping},
 };
 // clang-format on
 
@@ -264,23 +266,40 @@ void BM_Floor(benchmark::State& state, const SceneCase& c, int w, int h) {
 
 // Plays the pan scene by touches where its props are drawn: the knob, the oil, the salt,
 // then the bowl of kernels onto the pan, up to 0.2 s after the mask overlay came on.
-void panToKernelPour(const std::function<void()>& frame) {
+// Plays the running play scene of class Scene by touches where its props are drawn, one
+// frame at a time (frame() steps and draws; with drawing off, only steps).
+template <class Scene>
+struct ScenePlayer {
+    const std::function<void()>& frame;
     engine::Director& director = engine::Director::instance();
-    engine::Scene* scene = director.getRunningScene();
-    PopcornMaker1* pan = nullptr;
-    for (engine::Node* child : scene ? scene->getChildren() : std::vector<engine::Node*>{})
-        if (auto* layer = dynamic_cast<PopcornMaker1*>(child)) pan = layer;
-    if (!pan) return;
     engine::EventDispatcher& events = director.getEventDispatcher();
-    auto centre = [](const engine::Node* n) {
+    Scene* scene = nullptr;
+    engine::Renderer* renderer = nullptr;
+
+    explicit ScenePlayer(const std::function<void()>& f) : frame(f) {
+        engine::Scene* running = director.getRunningScene();
+        for (engine::Node* child : running ? running->getChildren() : std::vector<engine::Node*>{})
+            if (auto* layer = dynamic_cast<Scene*>(child)) scene = layer;
+    }
+    static engine::Vec2 centre(const engine::Node* n) {
         return n->convertToWorldSpace({n->getContentSize().width / 2, n->getContentSize().height / 2});
-    };
-    auto until = [&](const std::function<bool()>& done) {
+    }
+    void until(const std::function<bool()>& done) {
         for (int i = 0; i < 60 * 30 && !done(); ++i) frame();
-    };
-    auto offered = [pan](const engine::Node* n) { return n->getTag() == 10 && pan->isInputOn(); };
-    auto drag = [&](const engine::Node* tool) {
-        engine::Vec2 from = centre(tool), to = centre(pan->getDropZone());
+    }
+    bool offered(const engine::Node* n) const { return n->getTag() == 10 && scene->isInputOn(); }
+    void tap(const engine::Node* n) {
+        until([&] { return offered(n); });
+        const engine::Vec2 p = director.convertToUI(centre(n));
+        events.queueTouchBegan(0, p);
+        frame();
+        events.queueTouchEnded(0, p);
+        frame();
+    }
+    // Drags `tool` onto the drop zone once it is offered.
+    void drag(const engine::Node* tool) {
+        until([&] { return offered(tool); });
+        engine::Vec2 from = centre(tool), to = centre(scene->getDropZone());
         events.queueTouchBegan(0, director.convertToUI(from));
         frame();
         for (int i = 1; i <= 10; ++i) {
@@ -289,25 +308,45 @@ void panToKernelPour(const std::function<void()>& frame) {
         }
         events.queueTouchEnded(0, director.convertToUI(to));
         frame();
-    };
-    // The steps before the kernels are played without drawing (the same script, faster).
-    engine::Renderer* renderer = director.getRenderer();
-    director.setRenderer(nullptr);
-    until([&] { return offered(pan->getStoveKnob()); });
-    const engine::Vec2 knob = director.convertToUI(centre(pan->getStoveKnob()));
-    events.queueTouchBegan(0, knob);
-    frame();
-    events.queueTouchEnded(0, knob);
-    frame();
-    until([&] { return offered(pan->getOilBottle()); });
-    drag(pan->getOilBottle());
-    until([&] { return offered(pan->getSaltShaker()); });
-    drag(pan->getSaltShaker());
-    until([&] { return offered(pan->getCornBowl()); });
-    director.setRenderer(renderer);
-    drag(pan->getCornBowl());
-    until([&] { return pan->getMask().isOn(); });
+    }
+    // The steps before the moment measured are played without drawing (the same script, faster).
+    void drawing(bool on) {
+        if (!on) renderer = director.getRenderer();
+        director.setRenderer(on ? renderer : nullptr);
+    }
+};
+
+void panToKernelPour(const std::function<void()>& frame) {
+    ScenePlayer<PopcornMaker1> play(frame);
+    PopcornMaker1* pan = play.scene;
+    if (!pan) return;
+    play.drawing(false);
+    play.tap(pan->getStoveKnob());
+    play.drag(pan->getOilBottle());
+    play.drag(pan->getSaltShaker());
+    play.until([&] { return play.offered(pan->getCornBowl()); });
+    play.drawing(true);
+    play.drag(pan->getCornBowl());
+    play.until([&] { return pan->getMask().isOn(); });
     for (int i = 0; i < 12; ++i) frame();
+}
+
+// The machine (plain or coloured) 1.5 s into its popping: the pieces flying into the display
+// while the kernels hop out of the kettle.
+void machineToPopping(const std::function<void()>& frame) {
+    ScenePlayer<MachineScene> play(frame);
+    MachineScene* machine = play.scene;
+    if (!machine) return;
+    play.drawing(false);
+    play.tap(machine->getShutter());
+    play.drag(machine->getOilBottle());
+    play.drag(machine->getSaltShaker());
+    for (int b = 0; b < machine->bowlSteps(); ++b) play.drag(machine->getCornBowl());
+    play.tap(machine->getShutter());
+    play.tap(machine->getPowerSwitch());
+    play.until([&] { return machine->piece(1)->isVisible(); });
+    play.drawing(true);
+    for (int i = 0; i < 90; ++i) frame();
 }
 
 void registerAll() {
