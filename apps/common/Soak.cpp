@@ -56,6 +56,13 @@ void Soak::beforeFrame(const std::string& sceneClass, bool inTransition) {
         ++sent_;
     }
     player_.beforeFrame(sceneClass, inTransition);
+    // A line every 10,000 events, so a long run shows how far it got.
+    if (eventsSent() / 10000 != reported_) {
+        reported_ = eventsSent() / 10000;
+        std::printf("soak seed %llu: %lld events, %d games so far\n", static_cast<unsigned long long>(seed_),
+                    static_cast<long long>(eventsSent()), gamesPlayed());
+        std::fflush(stdout);
+    }
 }
 
 void Soak::randomEvent() {

@@ -43,6 +43,7 @@ class Soak {
     int64_t events_;
     int64_t sent_ = 0;
     int64_t otherEvents_ = 0;
+    int64_t reported_ = 0;
     std::mt19937_64 rng_;
     RoutePlayer player_;
     int64_t frame_ = 0;
