@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "apps/common/LeakCheck.h"
 #include "apps/common/Session.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -175,6 +176,11 @@ int main(int argc, char** argv) {
     // Touch screens give finger events; the mouse events SDL would make from them are not
     // wanted as a second finger.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    Player player(std::move(options), frames);
-    return player.run();
+    int status = 0;
+    {
+        Player player(std::move(options), frames);
+        status = player.run();
+    }
+    apps::checkLeaksNow();
+    return status;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/LeakCheck.h"
 #include "apps/common/RoutePlayer.h"
 #include "apps/common/SceneDump.h"
 #include "apps/common/Script.h"
@@ -511,6 +512,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot create %s\n", kProgram, options.shotsEveryDir.c_str());
         return 1;
     }
-    Runner runner(std::move(options), std::move(script));
-    return runner.run();
+    int status = 0;
+    {
+        Runner runner(std::move(options), std::move(script));
+        status = runner.run();
+    }
+    apps::checkLeaksNow();
+    return status;
 }
