@@ -19,18 +19,7 @@ std::string Color_PopcornMaker2::popcornPicture(int k) {
 }
 
 void Color_PopcornMaker2::addBowl() {
-    colour::Form form;
-    form.start = bowlStartPoint();
-    form.bowlScale = form.pourBowlScale = 0.7f * minScale;
-    form.bowlZ = 15;
-    form.rest = bowlRestPoint();
-    form.pilePoint = form.pileReset = {188, 110};
-    form.dropPoint = bowlDropPoint();
-    form.pourBowlZ = 13;
-    form.pourSeconds = 2.2f;
-    form.tailCases = {6, 3, kPileResetCase};
-    form.entryEveryColour = true;
-    form.kernelStep = kKernelFallStep;
+    const colour::Form form = colour::formOf(colour::Maker::Machine, *this);
     colour::Hooks hooks;
     hooks.starBurst = [this] { machineStarBurst(); };
     hooks.kernelFalls = [this](int k, float delay) { kernelFalls(k, delay); };

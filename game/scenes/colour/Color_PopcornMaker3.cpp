@@ -18,18 +18,7 @@ std::string Color_PopcornMaker3::kernelPicture(int k) {
 }
 
 void Color_PopcornMaker3::addKernelBowl() {
-    colour::Form form;
-    form.start = {1200 * scaleX, 652 * scaleY};
-    form.bowlScale = form.pourBowlScale = 0.8f * minScale;
-    form.bowlZ = 12;
-    form.rest = designPoint(605, 652);
-    form.pilePoint = {188, 115};
-    form.pileReset = {188, 100};
-    form.dropPoint = designPoint(554, 702);
-    form.pourBowlZ = 14;
-    form.pourSeconds = kPourSeconds;
-    form.tailCases = {9, kPileResetCase};
-    form.kernelStep = 0.1f;
+    const colour::Form form = colour::formOf(colour::Maker::Popper, *this);
     colour::Hooks hooks;
     hooks.starBurst = [this] { popperBurst(); };
     hooks.kernelFalls = [this](int k, float delay) { kernelFalls(k, delay); };
