@@ -133,7 +133,12 @@ void PlayScene::onMoreGame(Ref*) {
         frame::pressPulse(menu.moreAppsButton, 1.05f, 0.2f, minScale);
         frame::playButtonSound();
     }
-    RingAlert_MoreGame::showMoreGames(this, [this](bool on) { TouchStatus(on); });
+    RingAlert_MoreGame::showMoreGames(this, [this](bool on) {
+        if (on)
+            TouchStatus(true);
+        else
+            holdInputForPopup();
+    });
 }
 
 void PlayScene::onNextLevel(Ref*) {
@@ -151,18 +156,28 @@ void PlayScene::Next_Wait(int n) {
 }
 
 void PlayScene::onKeyReleased(KeyCode, Event*) {
-    if (!menu.topMenu || !menu.topMenu->isEnabled()) return;
+    if (popupOpen || !menu.topMenu || !menu.topMenu->isEnabled()) return;
     frame::playButtonSound();
-    TouchStatus(false);
+    holdInputForPopup();
     RingAlertExtra::openExitDialog(this);
 }
 
 void PlayScene::TouchStatus(bool on) {
-    frame::TouchStatus(touchListener, menu.topMenu, on);
+    inputAsked = on;
+    frame::TouchStatus(touchListener, menu.topMenu, on && !popupOpen);
+}
+
+void PlayScene::holdInputForPopup() {
+    popupOpen = true;
+    frame::TouchStatus(touchListener, menu.topMenu, false);
 }
 
 void PlayScene::checkSchedule(float) {
-    if (frame::takeRingIndex()) TouchStatus(true);
+    if (!frame::takeRingIndex()) return;
+    // A pop-up only ever opens while the steps ask for input (the menu is enabled then), so
+    // this is input on unless a step turned it off while the pop-up was open.
+    popupOpen = false;
+    TouchStatus(inputAsked);
 }
 
 void PlayScene::TouchOff(float t) {

@@ -90,8 +90,13 @@ class PlayScene : public engine::Layer {
     virtual void onNextLevel(engine::Ref* sender);
     // 1: input off and the scene's step switch (goNext); anything else does nothing.
     virtual void Next_Wait(int n);
-    virtual void TouchStatus(bool on);
+    // The input gate as the scene's steps ask it. While a pop-up the scene opened is open,
+    // the request is only remembered: the pop-up stays modal whatever a step callback asks.
+    void TouchStatus(bool on);
+    // The pop-up close handshake: once a pop-up has closed, input is as the steps last asked.
     void checkSchedule(float dt);
+    // A pop-up that the scene opened (exit dialog, more-games) is open.
+    bool isPopupOpen() const { return popupOpen; }
     // The touch lock: input off and every touch ignored for t seconds (sceneBg runs a delay
     // of t, the layer turns input on after t).
     void TouchOff(float t);
@@ -223,6 +228,8 @@ class PlayScene : public engine::Layer {
     void addMenuItem();
     void updateTouchPoint(const std::vector<engine::Touch*>& touches);
     void pickUp(engine::Sprite* tool, int touchId);
+    // Input off until the next close handshake, whatever the steps ask meanwhile.
+    void holdInputForPopup();
 
     struct Tool {
         engine::Sprite* sprite;
@@ -233,4 +240,6 @@ class PlayScene : public engine::Layer {
     engine::Sprite* heldTool = nullptr;
     int dragTouchId = -1;  // the finger that holds it
     bool leaving = false;
+    bool inputAsked = false;  // the steps' last TouchStatus
+    bool popupOpen = false;
 };
