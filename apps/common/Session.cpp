@@ -24,8 +24,8 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/GameConfig.h"
 #include "engine/storage/SettingsStore.h"
-#include "game/app/GameApplication.h"
 #include "game/app/ScreenManager.h"
+#include "game/flow/GameApplication.h"
 
 namespace apps {
 

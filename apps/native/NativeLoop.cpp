@@ -21,7 +21,7 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/GameConfig.h"
 #include "engine/storage/SettingsStore.h"
-#include "game/app/GameApplication.h"
+#include "game/flow/GameApplication.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "engine/storage/SettingsStore.h"
 #include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
+#include "game/frame/SceneFrame.h"
 #include "game/popups/WebChain.h"
-#include "game/scenes/cooking/SceneFrame.h"
 
 using namespace engine;
 

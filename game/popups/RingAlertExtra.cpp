@@ -10,8 +10,8 @@
 #include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
+#include "game/frame/SceneFrame.h"
 #include "game/popups/WebChain.h"
-#include "game/scenes/cooking/SceneFrame.h"
 
 using namespace engine;
 

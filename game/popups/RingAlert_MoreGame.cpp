@@ -13,8 +13,8 @@
 #include "engine/render/TextureCache.h"
 #include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
+#include "game/frame/SceneFrame.h"
 #include "game/popups/WebChain.h"
-#include "game/scenes/cooking/SceneFrame.h"
 
 using namespace engine;
 

@@ -19,10 +19,10 @@
 #include "game/app/Globals.h"
 #include "game/app/PictureFiles.h"
 #include "game/app/ScreenManager.h"
+#include "game/frame/SceneFrame.h"
 #include "game/popups/MyAds.h"
 #include "game/popups/RingAlert.h"
 #include "game/popups/RingAlert_MoreGame.h"
-#include "game/scenes/cooking/SceneFrame.h"
 
 using namespace engine;
 

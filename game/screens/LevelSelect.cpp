@@ -10,9 +10,9 @@
 #include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
+#include "game/frame/SceneFrame.h"
 #include "game/popups/MyAds.h"
 #include "game/popups/RingAlert_MoreGame.h"
-#include "game/scenes/cooking/SceneFrame.h"
 #include "game/screens/MenuCommon.h"
 
 using namespace engine;

@@ -10,7 +10,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
-#include "game/scenes/cooking/SceneFrame.h"
+#include "game/frame/SceneFrame.h"
 
 class PopcornMaker_Selection : public engine::Layer {
   public:

@@ -13,12 +13,12 @@
 #include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
+#include "game/frame/SceneFrame.h"
 #include "game/popups/MyAds.h"
 #include "game/popups/RingAlert.h"
 #include "game/popups/RingAlertExtra.h"
 #include "game/popups/RingAlert_MoreGame.h"
 #include "game/popups/WebChain.h"
-#include "game/scenes/cooking/SceneFrame.h"
 
 using namespace engine;
 

@@ -10,8 +10,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/Globals.h"
+#include "game/frame/PlayScene.h"
 #include "game/scenes/colour/ColourSteps.h"
-#include "game/scenes/cooking/PlayScene.h"
 
 using engine::Vec2;
 

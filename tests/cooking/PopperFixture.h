@@ -8,8 +8,8 @@
 
 #include "cooking/CookingFixture.h"
 #include "engine/core/Director.h"
+#include "game/frame/StepEffects.h"
 #include "game/scenes/cooking/PopcornMaker3.h"
-#include "game/scenes/cooking/StepEffects.h"
 
 namespace popper_test {
 

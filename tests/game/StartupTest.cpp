@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/app/AdmobHelper.h"
-#include "game/app/GameApplication.h"
 #include "game/app/NativeCallbacks.h"
+#include "game/flow/GameApplication.h"
 #include "support/GameFixture.h"
 
 using testing_support::GameTest;

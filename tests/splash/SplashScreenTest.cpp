@@ -9,8 +9,8 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/ui/ProgressTimer.h"
 #include "game/app/Globals.h"
+#include "game/frame/SceneFrame.h"
 #include "game/popups/MyAds.h"
-#include "game/scenes/cooking/SceneFrame.h"
 #include "splash/SplashFixture.h"
 
 using splash_test::SplashTest;

@@ -5,7 +5,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/app/Globals.h"
-#include "game/scenes/cooking/PlayScene.h"
+#include "game/frame/PlayScene.h"
 
 using namespace engine;
 

@@ -9,7 +9,7 @@
 // popcorn pictures, builds its bowl (addBowl) and says how the bowl comes in and pours.
 #include <string>
 
-#include "game/scenes/cooking/PlayScene.h"
+#include "game/frame/PlayScene.h"
 
 namespace engine {
 class ParticleSystem;

@@ -8,7 +8,7 @@
 // pictures and the pop (the hooks under "The kernel step").
 #include <string>
 
-#include "game/scenes/cooking/PlayScene.h"
+#include "game/frame/PlayScene.h"
 
 namespace engine {
 class ParticleSystem;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/render/ParticleSystem.h"
-#include "game/scenes/cooking/PlayScene.h"
+#include "game/frame/PlayScene.h"
 
 class PopcornMaker3 : public PlayScene {
   public:

@@ -1,7 +1,7 @@
 // The tool-step protocol and the step effects of PlayScene.
 #include "engine/core/Actions.h"
 #include "engine/core/Log.h"
-#include "game/scenes/cooking/PlayScene.h"
+#include "game/frame/PlayScene.h"
 
 using namespace engine;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Geometry.h"
-#include "game/scenes/cooking/PlayScene.h"
+#include "game/frame/PlayScene.h"
 
 namespace engine {
 class FiniteTimeAction;

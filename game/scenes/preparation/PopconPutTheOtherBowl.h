@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "game/scenes/cooking/PlayScene.h"
+#include "game/frame/PlayScene.h"
 
 class PopconPutTheOtherBowl : public PlayScene {
   public:

@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "game/scenes/cooking/PlayScene.h"
+#include "game/frame/PlayScene.h"
 
 class PopconePutBowl : public PlayScene {
   public:

@@ -6,7 +6,7 @@
 // (Random_No2) and, for coloured popcorn, its picture (GenerateSprite1).
 #include <vector>
 
-#include "game/scenes/cooking/PlayScene.h"
+#include "game/frame/PlayScene.h"
 
 class PopconAddTheBox : public PlayScene {
   public:

@@ -10,7 +10,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
-#include "game/scenes/cooking/PlayScene.h"
+#include "game/frame/PlayScene.h"
 
 class MyAds;
 

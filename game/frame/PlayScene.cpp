@@ -1,4 +1,4 @@
-#include "game/scenes/cooking/PlayScene.h"
+#include "game/frame/PlayScene.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Actions.h"

@@ -1,4 +1,4 @@
-#include "game/scenes/cooking/SceneFrame.h"
+#include "game/frame/SceneFrame.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/scenes/cooking/StepEffects.h"
+#include "game/frame/StepEffects.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Random.h"

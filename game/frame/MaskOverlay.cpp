@@ -1,4 +1,4 @@
-#include "game/scenes/cooking/MaskOverlay.h"
+#include "game/frame/MaskOverlay.h"
 
 #include <algorithm>
 #include <cmath>

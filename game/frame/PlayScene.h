@@ -20,9 +20,9 @@
 #include "engine/core/Node.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
-#include "game/scenes/cooking/MaskOverlay.h"
-#include "game/scenes/cooking/SceneFrame.h"
-#include "game/scenes/cooking/StepEffects.h"
+#include "game/frame/MaskOverlay.h"
+#include "game/frame/SceneFrame.h"
+#include "game/frame/StepEffects.h"
 
 class MyAds;
 

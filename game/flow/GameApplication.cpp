@@ -1,4 +1,4 @@
-#include "game/app/GameApplication.h"
+#include "game/flow/GameApplication.h"
 
 #include <cstdio>
 #include <memory>
