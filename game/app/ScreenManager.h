@@ -1,6 +1,10 @@
 #pragma once
 // The only way the game changes the running scene. Step switches set indexScene = 1 and
 // purge unused textures before building their target; the menu switches fade for 0.5 s.
+//
+// Declared here, in the bottom layer, so that screens, scenes and pop-ups can switch without
+// including what they switch to; defined by the scene switching (game/flow), which builds
+// every screen.
 namespace engine {
 class Scene;
 }

@@ -7,9 +7,7 @@
 #include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
-#include "game/popups/MyAds.h"
-#include "game/popups/RingAlertExtra.h"
-#include "game/popups/RingAlert_MoreGame.h"
+#include "game/frame/PopupOpeners.h"
 
 using namespace engine;
 
@@ -66,7 +64,7 @@ void PlayScene::adStep() {
         if (form.kind == play::FrameKind::Cooking) AdmobHelper::loadChartBoost();
         AdManage = false;
     }
-    banner = MyAds::addTo(this);
+    banner = frame::addBanner(this);
 }
 
 void PlayScene::addHintSprites() {
@@ -133,7 +131,7 @@ void PlayScene::onMoreGame(Ref*) {
         frame::pressPulse(menu.moreAppsButton, 1.05f, 0.2f, minScale);
         frame::playButtonSound();
     }
-    RingAlert_MoreGame::showMoreGames(this, [this](bool on) {
+    frame::showMoreGames(this, [this](bool on) {
         if (on)
             TouchStatus(true);
         else
@@ -159,7 +157,7 @@ void PlayScene::onKeyReleased(KeyCode, Event*) {
     if (popupOpen || !menu.topMenu || !menu.topMenu->isEnabled()) return;
     frame::playButtonSound();
     holdInputForPopup();
-    RingAlertExtra::openExitDialog(this);
+    frame::openExitDialog(this);
 }
 
 void PlayScene::TouchStatus(bool on) {
@@ -174,10 +172,13 @@ void PlayScene::holdInputForPopup() {
 
 void PlayScene::checkSchedule(float) {
     if (!frame::takeRingIndex()) return;
-    // A pop-up only ever opens while the steps ask for input (the menu is enabled then), so
-    // this is input on unless a step turned it off while the pop-up was open.
+    // A pop-up of this scene only ever opens while the steps ask for input (the
+    // menu is enabled then), so this is input on unless a step turned it off
+    // while it was open. A close signal with no pop-up of this scene open turns
+    // input on, as it always has.
+    const bool on = popupOpen ? inputAsked : true;
     popupOpen = false;
-    TouchStatus(inputAsked);
+    TouchStatus(on);
 }
 
 void PlayScene::TouchOff(float t) {

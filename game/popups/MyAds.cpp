@@ -11,6 +11,7 @@
 #include "engine/storage/GameConfig.h"
 #include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
+#include "game/frame/PopupOpeners.h"
 #include "game/frame/SceneFrame.h"
 #include "game/popups/WebChain.h"
 
@@ -32,6 +33,10 @@ void openDetailsPage(const char* appId) {
 
 MyAds* MyAds::create() {
     return engine::createAutoreleased<MyAds>();
+}
+
+MyAds* frame::addBanner(Node* screen) {
+    return MyAds::addTo(screen);
 }
 
 MyAds* MyAds::addTo(Node* screen) {

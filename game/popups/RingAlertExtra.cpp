@@ -10,6 +10,7 @@
 #include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
+#include "game/frame/PopupOpeners.h"
 #include "game/frame/SceneFrame.h"
 #include "game/popups/WebChain.h"
 
@@ -36,6 +37,10 @@ RingAlertExtra* RingAlertExtra::open(Node* screen, int selector, int z) {
     RingAlertExtra* dialog = create();
     if (dialog && screen) screen->addChild(dialog, z);
     return dialog;
+}
+
+void frame::openExitDialog(Node* screen) {
+    RingAlertExtra::openExitDialog(screen);
 }
 
 RingAlertExtra* RingAlertExtra::openExitDialog(Node* screen) {

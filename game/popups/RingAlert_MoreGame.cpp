@@ -13,6 +13,7 @@
 #include "engine/render/TextureCache.h"
 #include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
+#include "game/frame/PopupOpeners.h"
 #include "game/frame/SceneFrame.h"
 #include "game/popups/WebChain.h"
 
@@ -31,6 +32,10 @@ RingAlert_MoreGame* RingAlert_MoreGame::open(Node* screen) {
     RingAlert_MoreGame* catalogue = create();
     if (catalogue && screen) screen->addChild(catalogue, kZ, kTag);
     return catalogue;
+}
+
+void frame::showMoreGames(Node* screen, const std::function<void(bool)>& touchStatus) {
+    RingAlert_MoreGame::showMoreGames(screen, touchStatus);
 }
 
 void RingAlert_MoreGame::showMoreGames(Node* screen, const std::function<void(bool)>& touchStatus) {

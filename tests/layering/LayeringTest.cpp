@@ -1,7 +1,7 @@
 // Which part of the source tree may include which: the engine's folders form layers, each
 // including only lower ones; the engine includes nothing of the game or the programs; the
-// game includes nothing of the programs; the scene frame includes nothing of the pop-ups,
-// screens or scenes built on it.
+// game's folders form layers the same way (shared state, frame, pop-ups, screens and
+// scenes, scene switching) and include nothing of the programs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,6 +21,13 @@ const fs::path kSource = POPCORN_SOURCE_DIR;
 const std::map<std::string, int> kEngineLayers = {
     {"core", 0}, {"platform", 1}, {"storage", 2}, {"net", 3},
     {"host", 3}, {"audio", 3},    {"render", 4},  {"ui", 5},
+};
+
+// The game's layers, lowest first: the shared state and host calls, the frame every screen
+// is built on, the pop-ups the screens open, the screens and play scenes, and the scene
+// switching that knows them all. Folders of one layer do not include each other.
+const std::map<std::string, int> kGameLayers = {
+    {"app", 0}, {"frame", 1}, {"popups", 2}, {"screens", 3}, {"scenes", 3}, {"flow", 4},
 };
 
 struct Include {
@@ -82,6 +89,28 @@ TEST(Layering, EngineFoldersIncludeOnlyLowerOnesAndNothingAbove) {
         }
         EXPECT_LT(layer->second, kEngineLayers.at(from))
             << where(inc) << ": engine/" << from << " may include only lower folders";
+    }
+}
+
+TEST(Layering, GameFoldersIncludeOnlyLowerOnesAndNoProgram) {
+    const auto includes = includesUnder("game");
+    ASSERT_FALSE(includes.empty());
+    for (const Include& inc : includes) {
+        auto [top, from] = topTwo(inc.file);
+        ASSERT_TRUE(kGameLayers.count(from)) << "game/" << from << " has no layer in this test";
+        auto [targetTop, to] = topTwo(fs::path(inc.target));
+        if (targetTop == "apps") {
+            ADD_FAILURE() << where(inc) << ": the game includes nothing of the programs";
+            continue;
+        }
+        if (targetTop != "game" || to == from) continue;
+        auto layer = kGameLayers.find(to);
+        if (layer == kGameLayers.end()) {
+            ADD_FAILURE() << where(inc) << ": game/" << to << " has no layer in this test";
+            continue;
+        }
+        EXPECT_LT(layer->second, kGameLayers.at(from))
+            << where(inc) << ": game/" << from << " may include only lower folders";
     }
 }
 
