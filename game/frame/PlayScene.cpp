@@ -172,10 +172,9 @@ void PlayScene::holdInputForPopup() {
 
 void PlayScene::checkSchedule(float) {
     if (!frame::takeRingIndex()) return;
-    // A pop-up of this scene only ever opens while the steps ask for input (the
-    // menu is enabled then), so this is input on unless a step turned it off
-    // while it was open. A close signal with no pop-up of this scene open turns
-    // input on, as it always has.
+    // A pop-up of this scene only ever opens while the steps ask for input (the menu is
+    // enabled then), so this is input on unless a step turned it off while it was open. A
+    // close signal with no pop-up of this scene open turns input on, as it always has.
     const bool on = popupOpen ? inputAsked : true;
     popupOpen = false;
     TouchStatus(on);
@@ -219,4 +218,60 @@ void PlayScene::drawTextureRendering() {
 
 void PlayScene::maskOverlayOff() {
     mask.off({1500 * scaleX, 6333 * scaleY});
+}
+
+// --- Hint hand ---
+
+void PlayScene::ArrowMove(Sprite* hand, Vec2 point, float rotation, int type) {
+    if (!hand) return;
+    hand->setVisible(true);
+    hand->stopAllActions();
+    hand->setPosition(point);
+    hand->setRotation(rotation);
+    if (type != 2) return;
+    hand->runAction(RepeatForever::create(Sequence::create(MoveTo::create(0.2, {point.x, point.y - 10}),
+                                                           MoveTo::create(0.2, point),
+                                                           MoveTo::create(0.2, {point.x, point.y + 10}))));
+}
+
+void PlayScene::ArrowMove1(Sprite* hand, Vec2 from, Vec2 to, float rotation, int type, float moveSeconds) {
+    if (!hand || type != 1) return;
+    hand->setVisible(true);
+    hand->stopAllActions();
+    hand->setPosition(from);
+    hand->setRotation(rotation);
+    hand->runAction(RepeatForever::create(Sequence::create(Show::create(), MoveTo::create(moveSeconds, from),
+                                                           MoveTo::create(moveSeconds, to), Hide::create(),
+                                                           MoveTo::create(0, from), DelayTime::create(1.0))));
+}
+
+// --- Step effects ---
+
+void PlayScene::DelaySound(int n) {
+    if (!leaving) play::playStepSound(form.sounds, n);
+}
+
+void PlayScene::DelayParticle(int n, Node* parent, Vec2 position) {
+    if (leaving || (n != 1 && n != 2)) return;
+    play::addStarBurst(parent, position);
+    if (n == 1) onFeedBackSound();
+}
+
+void PlayScene::onFeedBackSound() {
+    if (!leaving) play::playPraiseVoice();
+}
+
+void PlayScene::DelayTask(int n) {
+    if (n != 15) return;
+    // The finish: Next is enabled (still hidden), shows 1 s later with stars and a voice,
+    // and input comes back on.
+    MenuItemImage* next = menu.nextButton;
+    if (!next) return;
+    next->setEnabled(true);
+    const Size size = next->getContentSize();
+    next->runAction(Sequence::create(DelayTime::create(1.0), Show::create(), call([this, next, size] {
+                                         DelayParticle(2, next, {size.width / 2, size.height / 2});
+                                     }),
+                                     call([this] { TouchStatus(true); }),
+                                     call([this] { onFeedBackSound(); })));
 }

@@ -1,14 +1,13 @@
 #pragma once
-// The base of the ten play scenes: the play-scene frame (set-up in its fixed order, the
-// fold-out top menu, sound toggle, more-games, Home, Next, the back key, the input gate and
-// the pop-up close handshake), the tool-step protocol (hints, pick-up, drag, drop onto the
-// hidden drop zone, return home), the step effects (step sounds, star bursts, praise voices,
-// the finish sequence) and the mask overlay.
+// The frame base of the ten play scenes: set-up in its fixed order, the fold-out top menu,
+// sound toggle, more-games, Home, Next, the back key, the input gate and the pop-up close
+// handshake, the hint hand, the step effects (step sounds, star bursts, praise voices, the
+// finish sequence) and the mask overlay.
 //
-// A scene derives from PlayScene, passes its form to the constructor and fills in the hooks:
-// addSprites (its props), ToolEntry / showHint (its steps), the control and tool hooks,
-// DelayTask (its script cases; 15 is the finish here) and goNext (its step switch). See
-// docs/play-scenes.md.
+// A scene derives from PlayScene (the cooking scenes through CookingScene, which adds the
+// tool-step protocol), passes its form to the constructor and fills in the hooks: addSprites
+// (its props), its touch handlers, ToolEntry (its first entry), DelayTask (its script cases;
+// 15 is the finish here) and goNext (its step switch). See docs/play-scenes.md.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -73,11 +72,10 @@ class PlayScene : public engine::Layer {
     // The set-up, in the frame's order (see FrameKind); scenes add to it through addSprites.
     bool init() final;
 
-    // Input, bound by the frame's listeners. The touch handlers run the tool-step protocol;
-    // scenes that drag differently override them.
-    virtual void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    virtual void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    virtual void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event);
+    // Input, bound by the frame's listeners; each scene handles its own touches.
+    virtual void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) = 0;
+    virtual void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) = 0;
+    virtual void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) = 0;
     virtual void onKeyReleased(engine::KeyCode key, engine::Event* event);
 
     // Frame operations.
@@ -102,21 +100,14 @@ class PlayScene : public engine::Layer {
     void TouchOff(float t);
     bool isTouchLocked() const;
 
-    // Tool-step protocol.
-    // toolStep += 1, then the scene's entry for the new step (enterStep).
-    virtual void ToolEntry();
-    // Input on after 0.3 s, then the scene's hint for the current step (showHint).
-    void HandIndication();
-    // Shows `hand` bobbing at `point` (type 2, the only one used).
+    // The scene's entry, run once on the first frame (the cooking scenes: their first step).
+    virtual void ToolEntry() {}
+    // The hint hand. Shows `hand` bobbing at `point` (type 2, the only one used).
     void ArrowMove(engine::Sprite* hand, engine::Vec2 point, float rotation, int type);
     // Shows `hand` repeating a drag from `from` to `to` (type 1, the only one used); each
     // move takes `moveSeconds`.
     void ArrowMove1(engine::Sprite* hand, engine::Vec2 from, engine::Vec2 to, float rotation, int type,
                     float moveSeconds = 1.0f);
-    // Pick-up feedback: "button.mp3", dragging on, and the hand at the drop hint when the
-    // step has one.
-    void ToolTapCommon();
-
     // Step effects.
     void DelaySound(int n);
     void DelayParticle(int n, engine::Node* parent, engine::Vec2 position);
@@ -131,13 +122,10 @@ class PlayScene : public engine::Layer {
     void maskOverlayOff();
 
     // What tests and the scene dump read.
-    int getToolStep() const { return toolStep; }
-    bool isDraggingTool() const { return isDragging == 1; }
     engine::Vec2 getTouchPoint() const { return touchPoint; }
     const frame::TopMenu& getTopMenu() const { return menu; }
     engine::Sprite* getPointerHand() const { return pointerHand; }
     engine::Sprite* getTapHint() const { return tapHint; }
-    engine::Sprite* getDropZone() const { return dropZone; }
     engine::Sprite* getSceneBg() const { return sceneBg; }
     engine::Sprite* getSceneBg1() const { return sceneBg1; }
     const play::MaskOverlay& getMask() const { return mask; }
@@ -153,53 +141,22 @@ class PlayScene : public engine::Layer {
     void runOnLayer(const std::vector<engine::FiniteTimeAction*>& steps);
     // A call action that runs `f` unless the scene is leaving.
     engine::FiniteTimeAction* call(std::function<void()> f);
+    // A sprite of `file` at `at` on `parent` with scale and z.
+    engine::Sprite* addProp(engine::Node* parent, const std::string& file, engine::Vec2 at, float scale,
+                            int z);
 
   protected:
     // --- Hooks of a scene ---
     // Builds the scene's props (and registers its tools, controls and drop zone).
     virtual void addSprites() = 0;
-    // The entry of `step` (tool moves in, voice prompt, or HandIndication at once).
-    virtual void enterStep(int step) {}
-    // The hint of `step`: typically offerControl or offerTool.
-    virtual void showHint(int step) {}
-    // An accepted tap on a control, after the common part ("button.mp3", tag 9, tap hint
-    // hidden, input off); `first` when its opacity was 255 (it is 254 now).
-    virtual void onControlTap(engine::Sprite* control, bool first) {}
-    // A tool picked up (after ToolTapCommon): its held picture, if any.
-    virtual void onToolPicked(engine::Sprite* tool) {}
-    // Where the hand points while a tool is held in `step`; false for none.
-    virtual bool dropHint(int step, engine::Vec2& point) const { return false; }
-    // A tool dropped onto the drop zone (after the common part): place it at its pour point
-    // and run its pour script, which ends in the next ToolEntry.
-    virtual void onToolDropped(engine::Sprite* tool) {}
-    // A released tool is back at its rest point, before HandIndication (its resting picture).
-    virtual void onToolReturned(engine::Sprite* tool) {}
     // The scene's step switch (Next_Wait(1)).
     virtual void goNext() = 0;
 
     // --- Helpers for scenes ---
-    // Registers a tool that can be picked up (in the order the touch test tries them) and
-    // the point a released tool returns to.
-    void addTool(engine::Sprite* tool, engine::Vec2 restPoint);
-    // Registers a two-state control (tapped where it is drawn, in its parent's space).
-    void addControl(engine::Sprite* control);
-    // The hidden drop zone: "detectDiff.png" at `at`, scaled `scale`, z 0.
-    engine::Sprite* addDropZone(engine::Vec2 at, float scale);
-    // The tap hint on a control: shown, and the control takes the touchable tag.
-    void offerControl(engine::Sprite* control);
-    // The pointing hand at `hint`, and the tool takes the touchable tag.
-    void offerTool(engine::Sprite* tool, engine::Vec2 hint);
-    // A sprite of `file` at `at` on `parent` with scale, z and tag (Node::kInvalidTag: none).
-    engine::Sprite* addProp(engine::Node* parent, const std::string& file, engine::Vec2 at, float scale,
-                            int z);
-    // The tool held now (null when none).
-    engine::Sprite* heldToolSprite() const { return heldTool; }
     // The scene has started to leave (Home or Next): scripts that are still running during
     // the fade no longer play sounds.
     bool isLeaving() const { return leaving; }
 
-    static constexpr int touchableTag = 10;
-    static constexpr int usedTag = 9;
     static constexpr uint8_t untouchedOpacity = 255;
     static constexpr uint8_t switchedOpacity = 254;
 
@@ -217,28 +174,15 @@ class PlayScene : public engine::Layer {
     engine::EventListenerTouchAllAtOnce* touchListener = nullptr;
     MyAds* banner = nullptr;  // the in-house banner the ad step added (null: none)
 
-    int toolStep = 0;
-    int isDragging = 0;
-    engine::Vec2 touchPoint;
-    engine::Sprite* dropZone = nullptr;
+    engine::Vec2 touchPoint;  // the last touch in the layer's space
 
   private:
     void addHintSprites();
     void adStep();
     void addMenuItem();
-    void updateTouchPoint(const std::vector<engine::Touch*>& touches);
-    void pickUp(engine::Sprite* tool, int touchId);
     // Input off until the next close handshake, whatever the steps ask meanwhile.
     void holdInputForPopup();
 
-    struct Tool {
-        engine::Sprite* sprite;
-        engine::Vec2 rest;
-    };
-    std::vector<Tool> tools;
-    std::vector<engine::Sprite*> controls;
-    engine::Sprite* heldTool = nullptr;
-    int dragTouchId = -1;  // the finger that holds it
     bool leaving = false;
     bool inputAsked = false;  // the steps' last TouchStatus
     bool popupOpen = false;

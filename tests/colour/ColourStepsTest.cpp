@@ -10,8 +10,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/Globals.h"
-#include "game/frame/PlayScene.h"
 #include "game/scenes/colour/ColourSteps.h"
+#include "game/scenes/cooking/CookingScene.h"
 
 using engine::Vec2;
 
@@ -20,11 +20,11 @@ namespace {
 // A maker with fifty kernels and the colour bowl. Steps 1 and 2 pass at once; 3 to 7 are
 // the colour steps; the drop runs DelayTask(6), the pour; the tail cases are 9 (the bowl's
 // z) and 12 (the pile reset).
-class ColourScene : public PlayScene {
+class ColourScene : public CookingScene {
   public:
     static inline bool machineForm = false;  // the form the next scene is built with
 
-    ColourScene() : PlayScene(play::FrameForm{}) {}
+    ColourScene() : CookingScene(play::FrameForm{}) {}
     const char* getDescription() const override { return "ColourScene"; }
 
     void DelayTask(int n) override {

@@ -5,7 +5,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/app/Globals.h"
-#include "game/frame/PlayScene.h"
+#include "game/scenes/cooking/CookingScene.h"
 
 using namespace engine;
 

@@ -74,6 +74,7 @@
 #include "engine/core/Geometry.h"
 
 class PlayScene;
+class CookingScene;
 
 namespace engine {
 class Node;
@@ -139,7 +140,7 @@ struct Hooks {
 
 class ColourSteps {
   public:
-    explicit ColourSteps(PlayScene& scene) : scene(scene) {}
+    explicit ColourSteps(CookingScene& scene) : scene(scene) {}
 
     void build(const Form& form, Hooks hooks);
     void enter(int toolStep);
@@ -157,7 +158,7 @@ class ColourSteps {
   private:
     void giveParticleColour(int c);
 
-    PlayScene& scene;
+    CookingScene& scene;
     Form form;
     Hooks hooks;
     int colorIndex = 0;

@@ -53,7 +53,7 @@ Vec2 centreOf(const Node* node) {
 }  // namespace
 
 MachineScene::MachineScene(const MachineForm& machine)
-    : PlayScene(play::FrameForm{.tapHintAt = {354, 749}, .maskAt = {459, 951}, .maskScale = 0.7f}),
+    : CookingScene(play::FrameForm{.tapHintAt = {354, 749}, .maskAt = {459, 951}, .maskScale = 0.7f}),
       machine(machine),
       kernelBowlSteps(machine.kernelBowlSteps) {}
 

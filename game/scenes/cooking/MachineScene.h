@@ -9,13 +9,13 @@
 // popcorn pictures, builds its bowl (addBowl) and says how the bowl comes in and pours.
 #include <string>
 
-#include "game/frame/PlayScene.h"
+#include "game/scenes/cooking/CookingScene.h"
 
 namespace engine {
 class ParticleSystem;
 }
 
-class MachineScene : public PlayScene {
+class MachineScene : public CookingScene {
   public:
     static constexpr int kKernels = 50;
     static constexpr int kSlots = 60;  // storage of the kernel and piece tables; 1 to 50 used

@@ -95,7 +95,7 @@ play::FrameForm PopcornMaker1::panForm(Vec2 maskAt, float maskScale) {
 }
 
 PopcornMaker1::PopcornMaker1(const play::FrameForm& form, int lastKernelStep)
-    : PlayScene(form), lastKernelStep(lastKernelStep) {}
+    : CookingScene(form), lastKernelStep(lastKernelStep) {}
 
 // --- Props ---
 

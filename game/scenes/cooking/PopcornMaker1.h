@@ -8,13 +8,13 @@
 // pictures and the pop (the hooks under "The kernel step").
 #include <string>
 
-#include "game/frame/PlayScene.h"
+#include "game/scenes/cooking/CookingScene.h"
 
 namespace engine {
 class ParticleSystem;
 }
 
-class PopcornMaker1 : public PlayScene {
+class PopcornMaker1 : public CookingScene {
   public:
     PopcornMaker1();
     static engine::Scene* createScene() { return createSceneOf<PopcornMaker1>(); }

@@ -68,7 +68,7 @@ play::FrameForm PopcornMaker3::popperForm(bool tapHintInScreenSpace) {
 PopcornMaker3::PopcornMaker3() : PopcornMaker3(popperForm(true), 3) {}
 
 PopcornMaker3::PopcornMaker3(const play::FrameForm& form, int lastKernelStep)
-    : PlayScene(form), lastKernelStep(lastKernelStep) {}
+    : CookingScene(form), lastKernelStep(lastKernelStep) {}
 
 // --- Props ---
 
@@ -136,7 +136,7 @@ void PopcornMaker3::addSprites() {
     pourBowl->setName("pourBowl");
     addTool(cornBowl, designPoint(kCornBowlRest.x, kCornBowlRest.y));
 
-    dropZone = addDropZone(designPoint(kDropZoneAt.x, kDropZoneAt.y), m);
+    addDropZone(designPoint(kDropZoneAt.x, kDropZoneAt.y), m);
 }
 
 std::string PopcornMaker3::kernelPicture(int) {
@@ -223,12 +223,12 @@ void PopcornMaker3::onToolReturned(Sprite* tool) {
 }
 
 void PopcornMaker3::onTouchesBegan(const std::vector<Touch*>& touches, Event* event) {
-    PlayScene::onTouchesBegan(touches, event);
+    CookingScene::onTouchesBegan(touches, event);
     if (!touches.empty()) tempPoint = popperBowl->convertToNodeSpace(touchPoint);
 }
 
 void PopcornMaker3::onTouchesEnded(const std::vector<Touch*>& touches, Event* event) {
-    PlayScene::onTouchesEnded(touches, event);
+    CookingScene::onTouchesEnded(touches, event);
     if (touches.empty()) return;
     tempPoint = popperBowl->convertToNodeSpace(touchPoint);
     ENGINE_LOG("tempPoint: X= %f  and  Y=%f", tempPoint.x, tempPoint.y);

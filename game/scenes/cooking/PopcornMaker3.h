@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/render/ParticleSystem.h"
-#include "game/frame/PlayScene.h"
+#include "game/scenes/cooking/CookingScene.h"
 
-class PopcornMaker3 : public PlayScene {
+class PopcornMaker3 : public CookingScene {
   public:
     static engine::Scene* createScene();
     static PopcornMaker3* create();

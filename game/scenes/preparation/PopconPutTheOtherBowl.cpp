@@ -175,14 +175,14 @@ void PopconPutTheOtherBowl::onSmallBowlArrived() {
 void PopconPutTheOtherBowl::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty() || isTouchLocked() || isLeaving()) return;
     touchPoint = convertToNodeSpace(touches.front()->getLocation());
-    pickUp();
+    pickUp(*touches.front());
 }
 
-void PopconPutTheOtherBowl::pickUp() {
+void PopconPutTheOtherBowl::pickUp(const Touch& touch) {
     switch (bowlPhase) {
         case 0:
             if (!bigBowl->getBoundingBox().containsPoint(touchPoint)) return;
-            isDragging = 1;
+            drag.begin(touch, bigBowl, bigBowl->getPosition());
             AudioEngine::getInstance().playEffect("button.mp3");
             pointerHand->setVisible(false);
             if (!hintsDone)
@@ -190,11 +190,11 @@ void PopconPutTheOtherBowl::pickUp() {
                           kHandRotation, 2);
             return;
         case 1:
-            pickBottle();
+            pickBottle(touch);
             return;
         case 2:
             if (!spatula->getBoundingBox().containsPoint(touchPoint)) return;
-            isDragging = 1;
+            drag.begin(touch, spatula, spatula->getPosition());
             AudioEngine::getInstance().playEffect("button.mp3");
             pointerHand->setVisible(false);
             pointerHand->stopAllActions();
@@ -204,7 +204,7 @@ void PopconPutTheOtherBowl::pickUp() {
     }
 }
 
-void PopconPutTheOtherBowl::pickBottle() {
+void PopconPutTheOtherBowl::pickBottle(const Touch& touch) {
     // While the chosen bottle tilts over the bowl, the shelf stays shut.
     if (pourBottle->getNumberOfRunningActions() > 0) return;
     // Every bottle not used yet is tried; when two contain the touch, the higher index wins.
@@ -223,18 +223,19 @@ void PopconPutTheOtherBowl::pickBottle() {
     pourBottle->setTexture(bottleNames(hit));
     pourBottle->setScale(minScale);
     pourBottle->setPosition(touchPoint);
-    isDragging = 1;
+    drag.begin(touch, pourBottle, touchPoint);
 }
 
 void PopconPutTheOtherBowl::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty() || isTouchLocked() || isLeaving()) return;
     touchPoint = convertToNodeSpace(touches.front()->getLocation());
-    if (!isDragging) return;
+    // Only the finger that picked the item up moves it.
+    if (!drag.heldBy(touches)) return;
     switch (bowlPhase) {
         case 0:
             bigBowl->setPosition(touchPoint);
             if (!bigBowl->getBoundingBox().intersectsRect(getBigBowlPourZone())) return;
-            isDragging = 0;
+            drag.end();
             pointerHand->setVisible(false);
             TouchStatus(false);
             bigBowl->runAction(Sequence::create(
@@ -247,7 +248,7 @@ void PopconPutTheOtherBowl::onTouchesMoved(const std::vector<Touch*>& touches, E
             pointerHand->setVisible(false);
             pointerHand->stopAllActions();
             bottles[chosenColour]->setOpacity(kUsedBottle);
-            isDragging = 0;
+            drag.end();
             // Input stays on until the colour is poured.
             pourBottle->runAction(Sequence::create(
                 Spawn::create(JumpTo::create(1.0, screenPoint(371, 553), 250, 1), RotateTo::create(1.0, -90)),
@@ -264,9 +265,10 @@ void PopconPutTheOtherBowl::onTouchesMoved(const std::vector<Touch*>& touches, E
 void PopconPutTheOtherBowl::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
     if (touches.empty() || isTouchLocked() || isLeaving()) return;
     touchPoint = convertToNodeSpace(touches.front()->getLocation());
-    if (!isDragging) return;
+    // Only the finger that picked the item up releases it.
+    if (!drag.heldBy(touches)) return;
     // A drop ends the drag in every phase: the item goes home and later touches start afresh.
-    isDragging = 0;
+    drag.end();
     switch (bowlPhase) {
         case 1:
             TouchOff(kDropLock);
@@ -441,7 +443,7 @@ void PopconPutTheOtherBowl::stir() {
         for (int i = 0; i < kPouredPerBowl; ++i) stirred = stirred && overlays[i]->getOpacity() >= 235;
         if (!stirred || spatula->getTag() == kStirredTag) continue;
         spatula->setTag(kStirredTag);
-        isDragging = 0;
+        drag.end();
         bowlPhase = -1;
         TouchStatus(false);
         spatula->setTexture("scene4_spatula.png");

@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "game/frame/DragSession.h"
 #include "game/frame/PlayScene.h"
 
 class PopconPutTheOtherBowl : public PlayScene {
@@ -23,7 +24,6 @@ class PopconPutTheOtherBowl : public PlayScene {
     static constexpr int kPouredPerBowl = 30;
 
     // The scene has no tool steps.
-    void ToolEntry() override {}
     void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
@@ -37,7 +37,7 @@ class PopconPutTheOtherBowl : public PlayScene {
     int getBigCount() const { return bigCount; }
     bool areHintsDone() const { return hintsDone; }
     int getChosenColour() const { return chosenColour; }
-    bool isDraggingItem() const { return isDragging != 0; }
+    bool isDraggingItem() const { return drag.isActive(); }
     engine::Sprite* getBigBowl() const { return bigBowl; }
     engine::Sprite* bigBowlKernel(int i) const { return bigBowlKernels[i]; }
     engine::Sprite* smallBowl(int b) const { return smallBowls[b]; }
@@ -64,8 +64,8 @@ class PopconPutTheOtherBowl : public PlayScene {
     void goNext() override;
 
   private:
-    void pickUp();
-    void pickBottle();
+    void pickUp(const engine::Touch& touch);
+    void pickBottle(const engine::Touch& touch);
     void stir();
     void onSmallBowlArrived();
     void onBigBowlArrived();
@@ -114,4 +114,5 @@ class PopconPutTheOtherBowl : public PlayScene {
     std::array<engine::Sprite*, 3> fallingDrops{};
     std::array<engine::Sprite*, kBowls> colourSpots{};
     engine::Sprite* spatula = nullptr;
+    play::DragSession drag;  // the big bowl, a bottle or the spatula, and its finger
 };

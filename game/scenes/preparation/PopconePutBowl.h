@@ -20,7 +20,6 @@ class PopconePutBowl : public PlayScene {
     static constexpr int kPiecesPerCob = 45;
 
     // The scene has no tool steps.
-    void ToolEntry() override {}
     void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
@@ -75,4 +74,5 @@ class PopconePutBowl : public PlayScene {
     bool cobPlaced = false;
     engine::Vec2 cobHome;
     int landedCount = 0;
+    int isDragging = 0;  // the item held (the scene's own drag)
 };

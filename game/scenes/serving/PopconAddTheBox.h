@@ -22,7 +22,6 @@ class PopconAddTheBox : public PlayScene {
     void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     // No tool steps here.
-    void ToolEntry() override {}
     void conepanPosSet();
 
     // What tests and the scene dump read.
@@ -71,4 +70,5 @@ class PopconAddTheBox : public PlayScene {
     bool isShovelFull = false;
     int pourCount = 0;
     int nextBoxSlot = 0;
+    int isDragging = 0;  // the item held (the scene's own drag)
 };
