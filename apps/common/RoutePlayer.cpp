@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/ScrollView.h"
+#include "game/app/ScreenManager.h"
 #include "game/scenes/preparation/PopconPutTheOtherBowl.h"
 #include "game/scenes/preparation/PopconePutBowl.h"
 #include "game/scenes/serving/PopconAddTheBox.h"
@@ -489,14 +490,15 @@ const std::map<std::string, Player>& players() {
         {"PopconPutTheOtherBowl", playOtherBowl},
         {"PopconAddTheBox", playAddTheBox},
         {"Popcorn_Decoration", playDecoration},
-        {"PopcornMaker1", playCooking},
-        {"PopcornMaker2", playCooking},
-        {"PopcornMaker3", playCooking},
-        {"Color_PopcornMaker1", playCooking},
-        {"Color_PopcornMaker2", playCooking},
-        {"Color_PopcornMaker3", playCooking},
     };
-    return table;
+    static const std::map<std::string, Player> all = [] {
+        std::map<std::string, Player> players = table;
+        // Every cooking scene of the scene table is played the same way.
+        for (const SceneEntry& scene : ScreenManager::scenes())
+            if (scene.maker != 0) players.emplace(scene.name, playCooking);
+        return players;
+    }();
+    return all;
 }
 
 }  // namespace

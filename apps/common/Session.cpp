@@ -31,29 +31,6 @@ namespace apps {
 
 namespace {
 
-struct StartScreen {
-    const char* name;
-    void (*open)();
-};
-
-// Every screen that can be opened on its own, with the operation that opens it.
-const StartScreen kStartScreens[] = {
-    {"Splash", &ScreenManager::onSplash},
-    {"LevelSelect", &ScreenManager::onLevelSelect},
-    {"PopcornMaker_Selection", &ScreenManager::onPopcornMaker_Selection},
-    {"PopcornMaker1", &ScreenManager::onPopcornMaker1},
-    {"PopcornMaker2", &ScreenManager::onPopcornMaker2},
-    {"PopcornMaker3", &ScreenManager::onPopcornMaker3},
-    {"Color_PopcornMaker2", &ScreenManager::onColor_PopcornMaker2},
-    {"PopconePutBowl", &ScreenManager::onPopconePutBowl},
-    {"PopconPutTheOtherBowl", &ScreenManager::onPopconPutTheOtherBowl},
-    {"Color_PopcornMaker1", &ScreenManager::onColor_PopcornMaker1},
-    {"Color_PopcornMaker3", &ScreenManager::onColor_PopcornMaker3},
-    {"LastScreen", &ScreenManager::onLastScreen},
-    {"PopconAddTheBox", &ScreenManager::onPopconAddTheBox},
-    {"Popcorn_Decoration", &ScreenManager::onPopcorn_Decoration},
-};
-
 constexpr std::chrono::milliseconds kFirstProbeWait{2500};
 
 bool parseInt(std::string_view text, int& out) {
@@ -89,7 +66,8 @@ std::string configFileNextTo(const std::string& assetsDir) {
 const std::vector<std::string>& startClassNames() {
     static const std::vector<std::string> kNames = [] {
         std::vector<std::string> names;
-        for (const StartScreen& s : kStartScreens) names.emplace_back(s.name);
+        // Every screen of the scene table can be opened on its own.
+        for (const SceneEntry& s : ScreenManager::scenes()) names.emplace_back(s.name);
         return names;
     }();
     return kNames;
@@ -343,8 +321,7 @@ bool Session::start(std::string& error) {
         if (!setGlobal(name, value, error)) return false;
     }
     if (!options_.startClass.empty()) {
-        for (const StartScreen& s : kStartScreens)
-            if (options_.startClass == s.name) s.open();
+        if (const SceneEntry* s = ScreenManager::find(options_.startClass)) s->open();
     }
 
     // What --set and --start did; then every frame end.

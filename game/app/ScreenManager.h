@@ -5,13 +5,41 @@
 // Declared here, in the bottom layer, so that screens, scenes and pop-ups can switch without
 // including what they switch to; defined by the scene switching (game/flow), which builds
 // every screen.
+#include <span>
+#include <string_view>
+
 namespace engine {
 class Scene;
 }
 
+// One row of the scene table (game/flow/ScreenManager.cpp). The switches, the runner's
+// --start list, the route player and the maker choice all read it, so a screen is added
+// there alone.
+struct SceneEntry {
+    enum class Fade {
+        AtOnce,  // unused textures purged, then the scene at once (or as the first scene)
+        Menu,    // a 0.5 s fade
+        Step,    // a step of the game: indexScene = 1, unused textures purged, a 1.0 s fade
+    };
+    const char* name;            // the class name, as the scene describes itself
+    engine::Scene* (*create)();  // a new engine scene holding the screen
+    void (*open)();              // its switch operation (ScreenManager::on<name>)
+    Fade fade;
+    int maker = 0;          // the maker (1 to 3) a cooking scene cooks on; 0 for the others
+    bool coloured = false;  // a cooking scene of the coloured route
+};
+
 class ScreenManager {
   public:
     ScreenManager() = delete;
+
+    // Every screen, in the table's order.
+    static std::span<const SceneEntry> scenes();
+    // The row of the class `name` (null when there is none).
+    static const SceneEntry* find(std::string_view name);
+    // The cooking scene on `maker` (1 to 3) for the plain or the coloured route (null when
+    // there is none).
+    static const SceneEntry* cookingScene(int maker, bool coloured);
 
     static void onSplash();
     static void onLevelSelect();

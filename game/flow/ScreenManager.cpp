@@ -1,6 +1,7 @@
 #include "game/app/ScreenManager.h"
 
 #include "engine/core/Director.h"
+#include "engine/core/UserError.h"
 #include "engine/render/TextureCache.h"
 #include "game/app/Globals.h"
 #include "game/scenes/colour/Color_PopcornMaker1.h"
@@ -22,18 +23,78 @@ namespace {
 constexpr float kMenuFade = 0.5f;
 constexpr float kStepFade = 1.0f;
 
+template <class Screen>
+engine::Scene* make() {
+    return Screen::createScene();
+}
+
+using Fade = SceneEntry::Fade;
+using SM = ScreenManager;
+
+// clang-format off
+const SceneEntry kScenes[] = {
+    {"Splash", &make<Splash>, &SM::onSplash, Fade::AtOnce},
+    {"LevelSelect", &make<LevelSelect>, &SM::onLevelSelect, Fade::Menu},
+    {"PopcornMaker_Selection", &make<PopcornMaker_Selection>, &SM::onPopcornMaker_Selection, Fade::Step},
+    {"PopcornMaker1", &make<PopcornMaker1>, &SM::onPopcornMaker1, Fade::Step, 1, false},
+    {"PopcornMaker2", &make<PopcornMaker2>, &SM::onPopcornMaker2, Fade::Step, 2, false},
+    {"PopcornMaker3", &make<PopcornMaker3>, &SM::onPopcornMaker3, Fade::Step, 3, false},
+    {"Color_PopcornMaker2", &make<Color_PopcornMaker2>, &SM::onColor_PopcornMaker2, Fade::Step, 2, true},
+    {"PopconePutBowl", &make<PopconePutBowl>, &SM::onPopconePutBowl, Fade::Step},
+    {"PopconPutTheOtherBowl", &make<PopconPutTheOtherBowl>, &SM::onPopconPutTheOtherBowl, Fade::Step},
+    {"Color_PopcornMaker1", &make<Color_PopcornMaker1>, &SM::onColor_PopcornMaker1, Fade::Step, 1, true},
+    {"Color_PopcornMaker3", &make<Color_PopcornMaker3>, &SM::onColor_PopcornMaker3, Fade::Step, 3, true},
+    {"LastScreen", &make<LastScreen>, &SM::onLastScreen, Fade::Menu},
+    {"PopconAddTheBox", &make<PopconAddTheBox>, &SM::onPopconAddTheBox, Fade::Step},
+    {"Popcorn_Decoration", &make<Popcorn_Decoration>, &SM::onPopcorn_Decoration, Fade::Step},
+};
+// clang-format on
+
 void purgeUnusedTextures() {
     engine::TextureCache::instance().removeUnusedTextures();
 }
 
-// A step of the game: leaves the title screen for good, drops old pictures, then fades.
-template <class Screen>
-void stepSwitch() {
-    indexScene = 1;
-    purgeUnusedTextures();
-    engine::Director::instance().replaceScene(Screen::createScene(), kStepFade);
+void run(const SceneEntry& entry) {
+    engine::Director& director = engine::Director::instance();
+    switch (entry.fade) {
+        case Fade::AtOnce:
+            ScreenManager::goToScene(entry.create());
+            return;
+        case Fade::Menu:
+            director.replaceScene(entry.create(), kMenuFade);
+            return;
+        case Fade::Step:
+            // A step of the game: leaves the title screen for good, drops old pictures.
+            indexScene = 1;
+            purgeUnusedTextures();
+            director.replaceScene(entry.create(), kStepFade);
+            return;
+    }
+}
+
+// The switch operation `open` runs its own row.
+void switchBy(void (*open)()) {
+    for (const SceneEntry& entry : kScenes)
+        if (entry.open == open) return run(entry);
+    ENGINE_CHECK_USE(false, "a switch operation has no row in the scene table");
 }
 }  // namespace
+
+std::span<const SceneEntry> ScreenManager::scenes() {
+    return kScenes;
+}
+
+const SceneEntry* ScreenManager::find(std::string_view name) {
+    for (const SceneEntry& entry : kScenes)
+        if (name == entry.name) return &entry;
+    return nullptr;
+}
+
+const SceneEntry* ScreenManager::cookingScene(int maker, bool coloured) {
+    for (const SceneEntry& entry : kScenes)
+        if (entry.maker != 0 && entry.maker == maker && entry.coloured == coloured) return &entry;
+    return nullptr;
+}
 
 void ScreenManager::goToScene(engine::Scene* scene) {
     purgeUnusedTextures();
@@ -45,57 +106,44 @@ void ScreenManager::goToScene(engine::Scene* scene) {
 }
 
 void ScreenManager::onSplash() {
-    goToScene(Splash::createScene());
+    switchBy(&onSplash);
 }
-
 void ScreenManager::onLevelSelect() {
-    engine::Director::instance().replaceScene(LevelSelect::createScene(), kMenuFade);
+    switchBy(&onLevelSelect);
 }
-
 void ScreenManager::onLastScreen() {
-    engine::Director::instance().replaceScene(LastScreen::createScene(), kMenuFade);
+    switchBy(&onLastScreen);
 }
-
 void ScreenManager::onPopcornMaker_Selection() {
-    stepSwitch<PopcornMaker_Selection>();
+    switchBy(&onPopcornMaker_Selection);
 }
-
 void ScreenManager::onPopcornMaker1() {
-    stepSwitch<PopcornMaker1>();
+    switchBy(&onPopcornMaker1);
 }
-
 void ScreenManager::onPopcornMaker2() {
-    stepSwitch<PopcornMaker2>();
+    switchBy(&onPopcornMaker2);
 }
-
 void ScreenManager::onPopcornMaker3() {
-    stepSwitch<PopcornMaker3>();
+    switchBy(&onPopcornMaker3);
 }
-
 void ScreenManager::onColor_PopcornMaker1() {
-    stepSwitch<Color_PopcornMaker1>();
+    switchBy(&onColor_PopcornMaker1);
 }
-
 void ScreenManager::onColor_PopcornMaker2() {
-    stepSwitch<Color_PopcornMaker2>();
+    switchBy(&onColor_PopcornMaker2);
 }
-
 void ScreenManager::onColor_PopcornMaker3() {
-    stepSwitch<Color_PopcornMaker3>();
+    switchBy(&onColor_PopcornMaker3);
 }
-
 void ScreenManager::onPopconAddTheBox() {
-    stepSwitch<PopconAddTheBox>();
+    switchBy(&onPopconAddTheBox);
 }
-
 void ScreenManager::onPopcorn_Decoration() {
-    stepSwitch<Popcorn_Decoration>();
+    switchBy(&onPopcorn_Decoration);
 }
-
 void ScreenManager::onPopconePutBowl() {
-    stepSwitch<PopconePutBowl>();
+    switchBy(&onPopconePutBowl);
 }
-
 void ScreenManager::onPopconPutTheOtherBowl() {
-    stepSwitch<PopconPutTheOtherBowl>();
+    switchBy(&onPopconPutTheOtherBowl);
 }

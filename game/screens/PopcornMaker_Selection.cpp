@@ -8,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
+#include "engine/core/UserError.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
@@ -125,27 +126,12 @@ void PopcornMaker_Selection::touchbtn1(Ref* sender) {
 }
 
 void PopcornMaker_Selection::Next_Wait() {
-    // The maker rule: ScreenManager::onPopcornMakerN on the plain route,
-    // onColor_PopcornMakerN on the coloured one. Where a cooking scene is not built yet (no
-    // switch in the table) the screen marks the switch and stays with its input off.
+    // The maker rule: the cooking scene of maker LevelNumber on the plain route
+    // (PopcornMakerN) or the coloured one (Color_PopcornMakerN), as the scene table has it.
     if (LevelNumber < 1 || LevelNumber > 3) return;
-    struct MakerSwitch {
-        void (*open)();
-        const char* operation;
-    };
-    static const MakerSwitch kPlain[] = {{&ScreenManager::onPopcornMaker1, "onPopcornMaker1"},
-                                         {&ScreenManager::onPopcornMaker2, "onPopcornMaker2"},
-                                         {&ScreenManager::onPopcornMaker3, "onPopcornMaker3"}};
-    static const MakerSwitch kColoured[] = {{&ScreenManager::onColor_PopcornMaker1, "onColor_PopcornMaker1"},
-                                            {&ScreenManager::onColor_PopcornMaker2, "onColor_PopcornMaker2"},
-                                            {&ScreenManager::onColor_PopcornMaker3, "onColor_PopcornMaker3"}};
-    const MakerSwitch* route = WhichPopcorn == 1 ? kPlain : WhichPopcorn == 2 ? kColoured : nullptr;
-    if (route) {
-        const MakerSwitch& to = route[LevelNumber - 1];
-        if (to.open)
-            to.open();
-        else
-            menus::switchNotBuilt(to.operation);
+    if (WhichPopcorn == 1 || WhichPopcorn == 2) {
+        const SceneEntry* to = ScreenManager::cookingScene(LevelNumber, WhichPopcorn == 2);
+        if (ENGINE_CHECK_USE(to, "every maker has a cooking scene on both routes")) to->open();
     }
     MachineNo = LevelNumber;
 }
