@@ -4,6 +4,8 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Animation.h"
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/UserError.h"
 #include "game/app/AdmobHelper.h"
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
@@ -53,6 +55,10 @@ bool PlayScene::init() {
     schedule([this](float dt) { checkSchedule(dt); }, "checkSchedule");
     frame::addKeyListener(this);
     return true;
+}
+
+void PlayScene::setUpFailed(const char* type) {
+    ENGINE_ERROR("play scene set-up failed (%s): the screen stays empty", type);
 }
 
 void PlayScene::adStep() {
@@ -228,14 +234,14 @@ void PlayScene::ArrowMove(Sprite* hand, Vec2 point, float rotation, int type) {
     hand->stopAllActions();
     hand->setPosition(point);
     hand->setRotation(rotation);
-    if (type != 2) return;
+    if (!ENGINE_CHECK_USE(type == 2, "ArrowMove has one type, 2 (the bob)")) return;
     hand->runAction(RepeatForever::create(Sequence::create(MoveTo::create(0.2, {point.x, point.y - 10}),
                                                            MoveTo::create(0.2, point),
                                                            MoveTo::create(0.2, {point.x, point.y + 10}))));
 }
 
 void PlayScene::ArrowMove1(Sprite* hand, Vec2 from, Vec2 to, float rotation, int type, float moveSeconds) {
-    if (!hand || type != 1) return;
+    if (!hand || !ENGINE_CHECK_USE(type == 1, "ArrowMove1 has one type, 1 (the stroke)")) return;
     hand->setVisible(true);
     hand->stopAllActions();
     hand->setPosition(from);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Action.h"
@@ -61,11 +62,15 @@ class PlayScene : public engine::Layer {
   public:
     explicit PlayScene(const play::FrameForm& form) : form(form) {}
 
-    // Builds an engine scene holding one new `Scene` layer (nothing when its set-up fails).
+    // Builds an engine scene holding one new `Scene` layer (nothing, and a log line, when its
+    // set-up fails: the game goes on with an empty screen rather than stopping).
     template <class Scene>
     static engine::Scene* createSceneOf() {
         engine::Scene* scene = engine::Scene::create();
-        if (Scene* layer = engine::createAutoreleased<Scene>()) scene->addChild(layer);
+        if (Scene* layer = engine::createAutoreleased<Scene>())
+            scene->addChild(layer);
+        else
+            setUpFailed(typeid(Scene).name());
         return scene;
     }
 
@@ -177,6 +182,7 @@ class PlayScene : public engine::Layer {
     engine::Vec2 touchPoint;  // the last touch in the layer's space
 
   private:
+    static void setUpFailed(const char* type);
     void addHintSprites();
     void adStep();
     void addMenuItem();
