@@ -126,27 +126,16 @@ void PopcornMaker_Selection::touchbtn1(Ref* sender) {
 
 void PopcornMaker_Selection::Next_Wait() {
     // The maker rule: ScreenManager::onPopcornMakerN on the plain route,
-    // onColor_PopcornMakerN on the coloured one. Where a cooking scene is not built yet (no
-    // switch in the table) the screen marks the switch and stays with its input off.
+    // onColor_PopcornMakerN on the coloured one; another route opens nothing.
     if (LevelNumber < 1 || LevelNumber > 3) return;
-    struct MakerSwitch {
-        void (*open)();
-        const char* operation;
-    };
-    static const MakerSwitch kPlain[] = {{&ScreenManager::onPopcornMaker1, "onPopcornMaker1"},
-                                         {&ScreenManager::onPopcornMaker2, "onPopcornMaker2"},
-                                         {&ScreenManager::onPopcornMaker3, "onPopcornMaker3"}};
-    static const MakerSwitch kColoured[] = {{&ScreenManager::onColor_PopcornMaker1, "onColor_PopcornMaker1"},
-                                            {&ScreenManager::onColor_PopcornMaker2, "onColor_PopcornMaker2"},
-                                            {&ScreenManager::onColor_PopcornMaker3, "onColor_PopcornMaker3"}};
-    const MakerSwitch* route = WhichPopcorn == 1 ? kPlain : WhichPopcorn == 2 ? kColoured : nullptr;
-    if (route) {
-        const MakerSwitch& to = route[LevelNumber - 1];
-        if (to.open)
-            to.open();
-        else
-            menus::switchNotBuilt(to.operation);
-    }
+    using Open = void (*)();
+    static const Open kPlain[] = {&ScreenManager::onPopcornMaker1, &ScreenManager::onPopcornMaker2,
+                                  &ScreenManager::onPopcornMaker3};
+    static const Open kColoured[] = {&ScreenManager::onColor_PopcornMaker1,
+                                     &ScreenManager::onColor_PopcornMaker2,
+                                     &ScreenManager::onColor_PopcornMaker3};
+    const Open* route = WhichPopcorn == 1 ? kPlain : WhichPopcorn == 2 ? kColoured : nullptr;
+    if (route) route[LevelNumber - 1]();
     MachineNo = LevelNumber;
 }
 
