@@ -1,6 +1,7 @@
 // The pan scene played on the simulated clock: the whole play to Next, the tool-step
 // protocol's edge cases, the step sounds, the finish, and leaving in the middle of a pour.
 #include <set>
+#include <vector>
 
 #include "CookingFixture.h"
 #include "engine/audio/AudioEngine.h"
@@ -208,6 +209,24 @@ TEST_F(PanTest, AToolReleasedShortOfTheZoneGoesHomeAndIsOfferedAgain) {
     drag(oil, dropPoint());
     EXPECT_EQ(oil->getTag(), 9);
     EXPECT_TRUE(until([this] { return loopsStarted("pour_milk.mp3") == 1; }, 1));
+}
+
+// The oil runs its pour path twice: from the drop point through points 1 to 5, then again.
+TEST_F(PanTest, EachOilPassRunsFromPourPathOneToTheDropPoint) {
+    ASSERT_NE(enterPan(), nullptr);
+    toOil();
+    drag(pan->getOilBottle(), dropPoint());
+    std::vector<int> visits;  // the pour points the bottle stood on, in order
+    for (int f = 0; f < 60 * 6; ++f) {
+        for (int i = 1; i <= 5; ++i) {
+            const Vec2 point = places::pan::pourPoint(i);
+            if (near(pan->getOilBottle()->getPosition(), P(point.x, point.y)) &&
+                (visits.empty() || visits.back() != i))
+                visits.push_back(i);
+        }
+        frames(1);
+    }
+    EXPECT_EQ(visits, (std::vector<int>{5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5}));
 }
 
 // Touches that are refused: a second tap on the knob, the knob through steps 1 to 3, a tool
