@@ -1,5 +1,6 @@
 #include "engine/core/MainThread.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -7,6 +8,7 @@
 namespace engine {
 namespace {
 std::mutex g_mutex;
+std::condition_variable g_posted;
 std::vector<std::function<void()>> g_tasks;
 std::vector<std::function<void()>> g_running;
 std::vector<std::pair<FrameHookId, std::function<void()>>> g_hooks;
@@ -14,8 +16,16 @@ FrameHookId g_nextHook = 1;
 }  // namespace
 
 void runOnMainThread(std::function<void()> task) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_tasks.push_back(std::move(task));
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_tasks.push_back(std::move(task));
+    }
+    g_posted.notify_all();
+}
+
+bool waitForMainThreadTasks(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(g_mutex);
+    return g_posted.wait_for(lock, timeout, [] { return !g_tasks.empty(); });
 }
 
 void drainMainThreadTasks() {

@@ -1,7 +1,5 @@
 #include "game/screens/MenuCommon.h"
 
-#include "engine/core/Log.h"
-#include "engine/platform/Trace.h"
 #include "engine/render/ParticleSystem.h"
 
 namespace menus {
@@ -16,11 +14,6 @@ engine::Node* addSuccessParticle(engine::Node* parent, int globalZ) {
     if (globalZ != 0) burst->setGlobalZOrder(globalZ);
     parent->addChild(burst);
     return burst;
-}
-
-void switchNotBuilt(const char* operation) {
-    ENGINE_LOG("ScreenManager::%s is not built yet; staying on this screen", operation);
-    engine::trace::Event("switch.notBuilt").str("operation", operation);
 }
 
 }  // namespace menus

@@ -9,8 +9,4 @@ namespace menus {
 // itself once its last particle has died. Returns the burst (null before particles exist).
 engine::Node* addSuccessParticle(engine::Node* parent, int globalZ);
 
-// Marks where a screen hands over to a play scene that is not built yet: a log line and a
-// "switch.notBuilt" trace event naming the ScreenManager operation that will go there.
-void switchNotBuilt(const char* operation);
-
 }  // namespace menus

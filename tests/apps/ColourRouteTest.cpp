@@ -75,13 +75,10 @@ TEST_F(ColourRoute, TheMakerChoiceOpensTheColouredPanWhichPlaysToNext) {
     ASSERT_EQ(r.status, 0) << r.err;
     Trace trace(file("trace.jsonl"));
     const std::vector<std::string> scenes = trace.scenes();
-    ASSERT_GE(scenes.size(), 3u);
+    ASSERT_GE(scenes.size(), 4u) << r.err;
     EXPECT_EQ(scenes[1], "PopcornMaker_Selection");
     EXPECT_EQ(scenes[2], "Color_PopcornMaker1");
-    // Next reached the box scene's switch (a scene of its own once it is built).
-    const bool boxReached = trace.find("switch.notBuilt", "onPopconAddTheBox") >= 0 ||
-                            (scenes.size() > 3 && scenes[3] == "PopconAddTheBox");
-    EXPECT_TRUE(boxReached) << r.err;
+    EXPECT_EQ(scenes[3], "PopconAddTheBox");  // Next
     // While the second colour waits: its pile is shown and the pour takes pink kernels.
     rapidjson::Document pink;
     const std::string json = apps_test::readText(file("pink.json"));

@@ -290,8 +290,7 @@ TEST_F(Runner, BadCommandLinesAndScriptsAreRefusedWithTheirReason) {
 }
 
 // The main line of the menus: the title screen through Play to the level screen, and back
-// with Home. Needs the built title and level screens: until they are in, the title
-// screen's layer is empty, and the test checks what that shows, says so and skips.
+// with Home.
 TEST_F(Runner, TitleThroughPlayToTheLevelScreenAndHomeAgain) {
     writeText(file("menus.txt"),
               "# Play becomes active 3.5 s after the loading bar is full (10 s)\n"
@@ -302,8 +301,7 @@ TEST_F(Runner, TitleThroughPlayToTheLevelScreenAndHomeAgain) {
         run({"--script", file("menus.txt"), "--seconds", "17", "--dump-scene", "13.9", file("title.json"),
              "--dump-scene", "15.5", file("level.json"), "--shot-scenes", file("scenes")});
     ASSERT_EQ(r.status, 0) << r.err;
-    // What an empty title screen shows too: the scene entered at the start, the launch's
-    // globals, a screenshot of each screen reached.
+    // The scene entered at the start, the launch's globals, a screenshot of each screen reached.
     Trace t = trace();
     ASSERT_FALSE(t.scenes().empty());
     EXPECT_EQ(t.scenes()[0], "Splash");
@@ -313,7 +311,7 @@ TEST_F(Runner, TitleThroughPlayToTheLevelScreenAndHomeAgain) {
     const rapidjson::Value* layer = screenLayer(title);
     ASSERT_NE(layer, nullptr);
     EXPECT_STREQ((*layer)["class"].GetString(), "Splash");
-    if ((*layer)["children"].Empty()) GTEST_SKIP() << "the title screen is not built yet";
+    ASSERT_FALSE((*layer)["children"].Empty());
 
     ASSERT_EQ(t.scenes(), (std::vector<std::string>{"Splash", "LevelSelect", "Splash"}));
     auto scenes = t.of("scene");
@@ -368,7 +366,7 @@ TEST_F(Runner, TheDesktopPlayerRunsItsFramesAndSavesTheSettingsAtExit) {
 }
 
 // Started at the maker choice, a tap on the maker in view picks it; 2 s later the pan scene
-// opens. Needs the built maker choice screen (skips while its layer is empty).
+// opens.
 TEST_F(Runner, StartedAtTheMakerChoiceATapPicksTheMakerInView) {
     writeText(file("maker.txt"),
               "# input comes on 2.5 s after set-up (the step switch fades in 1 s meanwhile);\n"
@@ -382,7 +380,7 @@ TEST_F(Runner, StartedAtTheMakerChoiceATapPicksTheMakerInView) {
     const rapidjson::Value* layer = screenLayer(dump);
     ASSERT_NE(layer, nullptr);
     ASSERT_STREQ((*layer)["class"].GetString(), "PopcornMaker_Selection");
-    if ((*layer)["children"].Empty()) GTEST_SKIP() << "the maker choice screen is not built yet";
+    ASSERT_FALSE((*layer)["children"].Empty());
 
     Trace t = trace();
     EXPECT_EQ(t.scenes(), (std::vector<std::string>{"Splash", "PopcornMaker_Selection", "PopcornMaker1"}));
@@ -448,7 +446,8 @@ TEST_F(Runner, ADragScrollsTheMakerListAndATapPicksWhatItBroughtIntoView) {
     rapidjson::Document before = readJson(file("before.json")), after = readJson(file("after.json"));
     const rapidjson::Value* was = makerThree(before["scene"], makerThree);
     const rapidjson::Value* now = makerThree(after["scene"], makerThree);
-    if (!was || !now) GTEST_SKIP() << "the maker choice screen is not built yet";
+    ASSERT_NE(was, nullptr);
+    ASSERT_NE(now, nullptr);
     EXPECT_NEAR((*was)["x"].GetDouble(), 1352, 1);  // the list is back at its left end
     double x = (*now)["x"].GetDouble(), y = (*now)["y"].GetDouble();
     // Moved with the finger (600 pixels) and on, into view.
@@ -605,15 +604,14 @@ class PopperRun : public Runner {
         EXPECT_EQ(r.status, 0) << r.err;
         return trace();
     }
-    // The route's scene came third, at 7.5 s, and its Next led to the box scene (or to its
-    // switch while that scene is not built).
+    // The route's scene came third, at 7.5 s, and its Next led to the box scene.
     static void expectPlayedToTheBox(const Trace& t, const std::string& scene) {
         std::vector<std::string> scenes = t.scenes();
         ASSERT_GE(scenes.size(), 3u);
         EXPECT_EQ(scenes[2], scene);
         EXPECT_NEAR(t.of("scene")[2].t, 7.5, 0.1);
-        EXPECT_TRUE((scenes.size() == 4 && scenes[3] == "PopconAddTheBox") ||
-                    t.find("switch.notBuilt", "onPopconAddTheBox") >= 0);
+        ASSERT_EQ(scenes.size(), 4u);
+        EXPECT_EQ(scenes[3], "PopconAddTheBox");
     }
 };
 
@@ -650,8 +648,7 @@ TEST_F(PopperRun, TheColouredRouteOpensTheColouredPopperBowlWhichPlaysToItsNext)
 }
 
 // The pan scene's script (apps/runner/pan.script) plays it from the maker choice to Next:
-// the four steps' sounds in order, the finish, and the switch to the box scene (or, while
-// that is not built, its mark).
+// the four steps' sounds in order, the finish, and the switch to the box scene.
 TEST_F(Runner, ThePanScriptPlaysTheScenePickedAtTheMakerChoiceToItsNext) {
     auto r = run({"--start", "PopcornMaker_Selection", "--set", "WhichPopcorn=1", "--set", "LevelNumber=2",
                   "--script", std::string(POPCORN_SOURCE_DIR) + "/apps/runner/pan.script", "--seconds", "48",
@@ -668,11 +665,8 @@ TEST_F(Runner, ThePanScriptPlaysTheScenePickedAtTheMakerChoiceToItsNext) {
         at = t.find("effect.play", std::string("\"file\":\"") + sound + "\"", at);
         ASSERT_GE(at, 0) << sound;
     }
-    const bool boxBuilt = scenes.size() > 3;
-    if (boxBuilt)
-        EXPECT_EQ(scenes[3], "PopconAddTheBox");
-    else
-        EXPECT_GE(t.find("switch.notBuilt", "\"operation\":\"onPopconAddTheBox\"", at), 0);
+    ASSERT_GE(scenes.size(), 4u);
+    EXPECT_EQ(scenes[3], "PopconAddTheBox");
 
     // Next is up at the finish, over the pan in the middle.
     rapidjson::Document dump = readJson(file("finish.json"));

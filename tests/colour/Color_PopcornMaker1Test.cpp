@@ -9,6 +9,7 @@
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
 #include "game/scenes/colour/Color_PopcornMaker1.h"
+#include "support/PlaceTables.h"
 
 using engine::Vec2;
 
@@ -103,7 +104,7 @@ TEST_F(ColourPanTest, TheColouredPanIsPlayedFromTheKnobToNext) {
             const bool poured = colour::colourOfPiece(k) <= c;
             EXPECT_EQ(pan->kernel(k)->isVisible(), poured) << k;
             if (poured) {
-                EXPECT_EQ(pan->kernel(k)->getPosition(), pan->cornTarget(k)) << k;
+                EXPECT_EQ(pan->kernel(k)->getPosition(), places::pan::kernelRest(k)) << k;
             }
         }
     }

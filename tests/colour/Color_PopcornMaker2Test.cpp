@@ -10,6 +10,7 @@
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
 #include "game/scenes/colour/Color_PopcornMaker2.h"
+#include "support/PlaceTables.h"
 
 using engine::Vec2;
 
@@ -101,7 +102,7 @@ TEST_F(ColourMachineTest, FiveColoursPopIntoTheDisplayAndAreHandedToTheBox) {
         for (int k = 1; k <= colour::kPieces; ++k) {
             const int kc = colour::colourOfPiece(k);
             if (kc <= c) {
-                EXPECT_EQ(machine->kernel(k)->getPosition(), machine->cornTarget(k)) << k;
+                EXPECT_EQ(machine->kernel(k)->getPosition(), places::machine::kernelRest(k)) << k;
             } else {
                 EXPECT_EQ(machine->kernel(k)->getPosition(), Vec2(284, 436)) << k;
             }
@@ -138,7 +139,7 @@ TEST_F(ColourMachineTest, FiveColoursPopIntoTheDisplayAndAreHandedToTheBox) {
     EXPECT_EQ(stops(), stopsAtStart);
     for (int k = 1; k <= colour::kPieces; ++k) {
         EXPECT_TRUE(machine->piece(k)->isVisible()) << k;
-        EXPECT_EQ(machine->piece(k)->getPosition(), machine->popcornTarget(k)) << k;
+        EXPECT_EQ(machine->piece(k)->getPosition(), places::machine::pieceRest(k)) << k;
         EXPECT_FALSE(machine->kernel(k)->isVisible()) << k;
     }
     at(popping + 5.35);
@@ -175,7 +176,8 @@ TEST_F(ColourMachineTest, TheBowlLetGoKeepsItsColour) {
     EXPECT_TRUE(particleShows(2));
     drag(machine->getCornBowl(), dropPoint());
     at(now() + 0.5 + 2.25);
-    for (int k = 11; k <= 20; ++k) EXPECT_EQ(machine->kernel(k)->getPosition(), machine->cornTarget(k)) << k;
+    for (int k = 11; k <= 20; ++k)
+        EXPECT_EQ(machine->kernel(k)->getPosition(), places::machine::kernelRest(k)) << k;
     EXPECT_EQ(machine->kernel(21)->getPosition(), Vec2(284, 436));
 }
 

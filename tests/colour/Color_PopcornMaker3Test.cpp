@@ -11,6 +11,7 @@
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
 #include "game/scenes/colour/Color_PopcornMaker3.h"
+#include "support/PlaceTables.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_F(ColourPopperTest, FiveColoursThenTheSwitchTheBoxSceneGetsFiftyPiecesInCol
             const bool poured = colour::colourOfPiece(k) <= c;
             EXPECT_EQ(scene->getKernel(k)->isVisible(), poured) << k;
             if (poured) {
-                EXPECT_TRUE(near(scene->getKernel(k)->getPosition(), scene->getCornTarget(k))) << k;
+                EXPECT_TRUE(near(scene->getKernel(k)->getPosition(), places::popper::kernelRest(k))) << k;
             }
         }
         if (c < colour::kColours) {
@@ -102,7 +103,7 @@ TEST_F(ColourPopperTest, FiveColoursThenTheSwitchTheBoxSceneGetsFiftyPiecesInCol
     colour_test::expectPopsHandedOver([this](int p) { return scene->getKernel(p); },
                                       scene->getPopperFront()->getLocalZOrder());
     for (int p = 1; p <= colour::kPieces; ++p)
-        EXPECT_TRUE(near(scene->getKernel(p)->getPosition(), scene->getCornTarget(51 - p))) << p;
+        EXPECT_TRUE(near(scene->getKernel(p)->getPosition(), places::popper::kernelRest(51 - p))) << p;
 
     // Off: a burst with a voice on the bowl 0.2 s later, then the finish's on Next.
     const int particles = played("particle.mp3"), voices = praise();

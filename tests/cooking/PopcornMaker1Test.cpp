@@ -1,6 +1,7 @@
 // The pan scene played on the simulated clock: the whole play to Next, the tool-step
 // protocol's edge cases, the step sounds, the finish, and leaving in the middle of a pour.
 #include <set>
+#include <vector>
 
 #include "CookingFixture.h"
 #include "engine/audio/AudioEngine.h"
@@ -11,6 +12,7 @@
 #include "game/app/ScreenManager.h"
 #include "game/popups/RingAlertExtra.h"
 #include "game/scenes/cooking/PopcornMaker1.h"
+#include "support/PlaceTables.h"
 
 using engine::Vec2;
 
@@ -127,7 +129,7 @@ TEST_F(PanTest, ThePanIsPlayedFromTheKnobToNext) {
     at(dropped + 8.7);
     for (int k = 1; k <= PopcornMaker1::kKernels; ++k) {
         EXPECT_TRUE(pan->kernel(k)->isVisible());
-        EXPECT_TRUE(near(pan->kernel(k)->getPosition(), pan->cornTarget(k))) << k;
+        EXPECT_TRUE(near(pan->kernel(k)->getPosition(), places::pan::kernelRest(k))) << k;
     }
     const engine::Size front = pan->getPanFront()->getContentSize();
     EXPECT_TRUE(near(pan->getPanLid()->getPosition(), {front.width / 2, front.height / 2}));  // lid on
@@ -138,7 +140,7 @@ TEST_F(PanTest, ThePanIsPlayedFromTheKnobToNext) {
     EXPECT_EQ(loopsStarted("Popcorn_Poppig.mp3"), 1);
     std::set<std::string> pictures;
     for (int k = 1; k <= PopcornMaker1::kKernels; ++k) {
-        EXPECT_TRUE(near(pan->kernel(k)->getPosition(), pan->cornTarget(51 - k))) << k;
+        EXPECT_TRUE(near(pan->kernel(k)->getPosition(), places::pan::kernelRest(51 - k))) << k;
         pictures.insert(picture(pan->kernel(k)));
     }
     for (const std::string& p : pictures)
@@ -179,8 +181,11 @@ TEST_F(PanTest, AToolReleasedShortOfTheZoneGoesHomeAndIsOfferedAgain) {
     drag(oil, {450, 500}, 5, false);
     EXPECT_TRUE(pan->isDraggingTool());
     EXPECT_EQ(picture(oil), "scene3_oil2.png");
-    EXPECT_TRUE(near(centreOf(pan->getPointerHand()), centreOf(pan->getPointerHand())));  // shown
+    // The hand points at the drop hint, bobbing 10 up and down.
     EXPECT_TRUE(pan->getPointerHand()->isVisible());
+    const Vec2 hand = pan->getPointerHand()->getPosition();
+    EXPECT_NEAR(hand.x, P(240, 692).x, 0.5);
+    EXPECT_NEAR(hand.y, P(240, 692).y, 10.5);
     touchUp(450, 500);
     frames(1);
     const double released = now();
@@ -206,33 +211,22 @@ TEST_F(PanTest, AToolReleasedShortOfTheZoneGoesHomeAndIsOfferedAgain) {
     EXPECT_TRUE(until([this] { return loopsStarted("pour_milk.mp3") == 1; }, 1));
 }
 
-// Dropping as the boxes first meet starts the pour at once; later moves and the release
-// change nothing.
-TEST_F(PanTest, TheDropHappensWhenTheBoxesFirstMeet) {
+// The oil runs its pour path twice: from the drop point through points 1 to 5, then again.
+TEST_F(PanTest, EachOilPassRunsFromPourPathOneToTheDropPoint) {
     ASSERT_NE(enterPan(), nullptr);
     toOil();
-    engine::Sprite* oil = pan->getOilBottle();
-    const engine::Rect zone = pan->getDropZone()->getBoundingBox();
-    const engine::Rect box = oil->getBoundingBox();
-    // The bottle's left edge one pixel right of the zone's right edge, then two pixels left.
-    const Vec2 start = centreOf(oil);
-    const float y = zone.getMidY();
-    const float clearX = zone.getMaxX() + box.size.width / 2 + 1;
-    touchDown(start.x, start.y);
-    frames(1);
-    touchMove(clearX, y);
-    frames(1);
-    EXPECT_TRUE(pan->isDraggingTool());
-    touchMove(clearX - 2, y);
-    frames(1);
-    EXPECT_FALSE(pan->isDraggingTool());
-    EXPECT_TRUE(near(oil->getPosition(), P(498, 800)));
-    touchMove(100, 100);
-    frames(1);
-    touchUp(100, 100);
-    frames(1);
-    EXPECT_TRUE(near(oil->getPosition(), P(498, 800), 1));
-    EXPECT_FALSE(inputOn());
+    drag(pan->getOilBottle(), dropPoint());
+    std::vector<int> visits;  // the pour points the bottle stood on, in order
+    for (int f = 0; f < 60 * 6; ++f) {
+        for (int i = 1; i <= 5; ++i) {
+            const Vec2 point = places::pan::pourPoint(i);
+            if (near(pan->getOilBottle()->getPosition(), P(point.x, point.y)) &&
+                (visits.empty() || visits.back() != i))
+                visits.push_back(i);
+        }
+        frames(1);
+    }
+    EXPECT_EQ(visits, (std::vector<int>{5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5}));
 }
 
 // Touches that are refused: a second tap on the knob, the knob through steps 1 to 3, a tool

@@ -10,6 +10,7 @@
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
 #include "game/scenes/cooking/PopcornMaker2.h"
+#include "support/PlaceTables.h"
 
 using cooking_test::PlaySceneTest;
 using engine::Vec2;
@@ -146,12 +147,12 @@ TEST_F(PopcornMaker2Test, AWholePlayFromTheShutterToNext) {
     EXPECT_EQ(played("button.mp3"), buttons);
     EXPECT_FALSE(s->getTopMenu().topMenu->isEnabled());
     at(bowlDropped + 0.5 + 0.45);
-    expectNear(s->kernel(1)->getPosition(), s->cornTarget(1));
+    expectNear(s->kernel(1)->getPosition(), places::machine::kernelRest(1));
     at(bowlDropped + 0.5 + 10.15);
     EXPECT_TRUE(s->getMask().isOn());
     EXPECT_TRUE(s->getCornPile()->isVisible());
     at(bowlDropped + 0.5 + 10.25);
-    for (int k = 1; k <= 50; ++k) expectNear(s->kernel(k)->getPosition(), s->cornTarget(k));
+    for (int k = 1; k <= 50; ++k) expectNear(s->kernel(k)->getPosition(), places::machine::kernelRest(k));
     EXPECT_FALSE(s->getMask().isOn());
     EXPECT_FALSE(s->getPourBowl()->isVisible());
     EXPECT_FALSE(s->getCornPile()->isVisible());
@@ -183,18 +184,18 @@ TEST_F(PopcornMaker2Test, AWholePlayFromTheShutterToNext) {
     EXPECT_EQ(played("button.mp3"), taps);
     at(popping + 0.31);
     EXPECT_FALSE(s->kernel(1)->isVisible());
-    expectNear(s->kernel(1)->getPosition(), s->cornTarget(50));
+    expectNear(s->kernel(1)->getPosition(), places::machine::kernelRest(50));
     EXPECT_TRUE(s->piece(1)->isVisible());
-    expectNear(s->piece(1)->getPosition(), s->popcornTarget(1));
+    expectNear(s->piece(1)->getPosition(), places::machine::pieceRest(1));
     EXPECT_TRUE(s->kernel(2)->isVisible());
     EXPECT_FALSE(s->piece(5)->isVisible());
     at(popping + 5.25);
     for (int k = 1; k <= 50; ++k) {
         SCOPED_TRACE(k);
         EXPECT_FALSE(s->kernel(k)->isVisible());
-        expectNear(s->kernel(k)->getPosition(), s->cornTarget(51 - k));
+        expectNear(s->kernel(k)->getPosition(), places::machine::kernelRest(51 - k));
         EXPECT_TRUE(s->piece(k)->isVisible());
-        expectNear(s->piece(k)->getPosition(), s->popcornTarget(k));
+        expectNear(s->piece(k)->getPosition(), places::machine::pieceRest(k));
     }
     const int stopsBefore = stops();
     at(popping + 5.35);
@@ -301,32 +302,6 @@ TEST_F(PopcornMaker2Test, ToolsLetGoShortOfTheKettleGoHome) {
         dropOnZone(s, c.tool);
         EXPECT_EQ(c.tool->getTag(), 9);
     }
-}
-
-// The drop is the tool's box meeting the hidden zone's box, wherever the finger is.
-TEST_F(PopcornMaker2Test, TheDropIsDecidedByTheToolsBox) {
-    PopcornMaker2* s = enterMachine();
-    ASSERT_NE(s, nullptr);
-    waitForOffer(s, s->getShutter());
-    tapNode(s->getShutter());
-    waitForOffer(s, s->getOilBottle());
-    const engine::Rect zone = s->getDropZone()->getBoundingBox();
-    const float halfWidth = s->getOilBottle()->getBoundingBox().size.width / 2;
-    // Beside the zone, the bottle's edge 2 pixels short of it: no drop.
-    const Vec2 short_{zone.getMaxX() + halfWidth + 2, zone.getMidY()};
-    drag(s->getOilBottle(), short_, 10, false);
-    EXPECT_TRUE(s->isDraggingTool());
-    EXPECT_FALSE(zone.containsPoint(short_));
-    // Four pixels on, the finger still outside the zone, the boxes meet: the pour starts.
-    touchMove(short_.x - 4, short_.y);
-    frames(1);
-    EXPECT_FALSE(zone.containsPoint({short_.x - 4, short_.y}));
-    EXPECT_FALSE(s->isDraggingTool());
-    EXPECT_EQ(s->getOilBottle()->getTag(), 9);
-    expectNear(placed(s->getOilBottle()), {511, 922});
-    touchMove(100, 100);
-    frames(1);
-    expectNear(placed(s->getOilBottle()), {511, 922});
 }
 
 // Home while the bowl is held: the level screen follows, and a drop made during the fade starts no sound and

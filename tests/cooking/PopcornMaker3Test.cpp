@@ -1,7 +1,7 @@
 // The electric popper bowl played on the simulated clock at 768 x 1024 (design points are
-// pixels there): the whole play by touches, the pour path of the oil, returns home, drops
-// decided by the tool's box, the dead switch before the lid and while popping, the frozen
-// heating glow, the landing order of the pops, and leaving with Home.
+// pixels there): the whole play by touches, the pour path of the oil, returns home, the
+// dead switch before the lid and while popping, the frozen heating glow, the landing order
+// of the pops, and leaving with Home. (The drop by the tool's box: ToolDropTest.cpp.)
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "PopperFixture.h"
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
+#include "support/PlaceTables.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(PopcornMaker3Test, AWholePlayFromOilToNext) {
     EXPECT_NEAR(since(), 8.3 + 0.3, 0.15);
     for (int k = 1; k <= PopcornMaker3::kKernels; ++k) {
         EXPECT_TRUE(scene->getKernel(k)->isVisible());
-        EXPECT_TRUE(near(scene->getKernel(k)->getPosition(), scene->getCornTarget(k))) << k;
+        EXPECT_TRUE(near(scene->getKernel(k)->getPosition(), places::popper::kernelRest(k))) << k;
     }
     EXPECT_EQ(played("particle.mp3"), 3);
     EXPECT_EQ(praise(), 3);
@@ -143,7 +144,7 @@ TEST_F(PopcornMaker3Test, EachOilPassRunsFromPourPathOneToTheDropPoint) {
     std::vector<int> visits;  // indices of pourPath the bottle stood on, in order
     for (int f = 0; f < 60 * 6; ++f) {
         for (int i = 1; i <= 5; ++i)
-            if (near(scene->getOilBottle()->getPosition(), scene->getPourPoint(i)) &&
+            if (near(scene->getOilBottle()->getPosition(), places::popper::pourPoint(i)) &&
                 (visits.empty() || visits.back() != i))
                 visits.push_back(i);
         frames(1);
@@ -188,20 +189,6 @@ TEST_F(PopcornMaker3Test, AToolReleasedShortOfTheBowlGoesHomeWithItsRestingPictu
         waitForInput();
         EXPECT_EQ(scene->getToolStep(), step + 1);
     }
-}
-
-TEST_F(PopcornMaker3Test, TheDropIsDecidedByTheToolsBoxNotTheFinger) {
-    ASSERT_NE(enter(), nullptr);
-    const engine::Rect zone = scene->getDropZone()->getBoundingBox();
-    pourTool(scene->getOilBottle(), {480, 606});
-    const Vec2 finger = scene->getTouchPoint();
-    EXPECT_FALSE(zone.containsPoint(finger));
-    // The finger's later moves and release change nothing.
-    touchMove(200, 200);
-    frames(1);
-    touchUp(200, 200);
-    frames(1);
-    EXPECT_TRUE(near(scene->getOilBottle()->getPosition(), scene->getPourPoint(5)));
 }
 
 TEST_F(PopcornMaker3Test, UntaggedOrMissedTouchesDoNothing) {
@@ -262,12 +249,12 @@ TEST_F(PopcornMaker3Test, PopsLandInReverseTargetOrderAndTheGlowFreezesOnItsFram
     // The first pop lands on target 50, the second on 49, ...
     waitUntil([this] { return scene->getPopCount() >= 2; });
     seconds(0.45);
-    EXPECT_TRUE(near(scene->getKernel(1)->getPosition(), scene->getCornTarget(50)));
-    EXPECT_TRUE(near(scene->getKernel(2)->getPosition(), scene->getCornTarget(49)));
+    EXPECT_TRUE(near(scene->getKernel(1)->getPosition(), places::popper::kernelRest(50)));
+    EXPECT_TRUE(near(scene->getKernel(2)->getPosition(), places::popper::kernelRest(49)));
     waitForInput();
     std::set<std::string> popped;
     for (int k = 1; k <= PopcornMaker3::kKernels; ++k) {
-        EXPECT_TRUE(near(scene->getKernel(k)->getPosition(), scene->getCornTarget(51 - k))) << k;
+        EXPECT_TRUE(near(scene->getKernel(k)->getPosition(), places::popper::kernelRest(51 - k))) << k;
         popped.insert(scene->getKernel(k)->getFileName());
     }
     EXPECT_EQ(scene->getPopTarget(), 0);

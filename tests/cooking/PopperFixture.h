@@ -74,10 +74,8 @@ class PopperTest : public cooking_test::PlaySceneTest {
         for (const char* voice : play::kPraiseVoices) n += played(voice);
         return n;
     }
-    // Next has led to the box scene (or to its switch, while that scene is not built).
-    bool reachedTheBox() const {
-        return countWith("switch.notBuilt", "onPopconAddTheBox") > 0 || runningScreen() == "PopconAddTheBox";
-    }
+    // Next has led to the box scene.
+    bool reachedTheBox() const { return runningScreen() == "PopconAddTheBox"; }
     // A star burst on `parent` at its centre.
     static bool hasBurst(const engine::Node* parent) {
         const engine::Size size = parent->getContentSize();

@@ -90,7 +90,6 @@ TEST_F(LevelSelectTest, HomeAndTheBackKeyLeaveForTheTitleScreenAtOnce) {
         EXPECT_FALSE(director().isInTransition());
         EXPECT_EQ(played("button.mp3"), 1);
         EXPECT_EQ(countWith("effect.stopAll", ""), viaKey ? 0 : 1);
-        EXPECT_EQ(switchesPending(), 0);
     }
 }
 

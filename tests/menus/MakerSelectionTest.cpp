@@ -85,16 +85,15 @@ TEST_F(MakerSelectionTest, EveryEntryCountsOnceFromAnAbsentKey) {
 TEST_F(MakerSelectionTest, MakerRuleByPickAndRoute) {
     struct Case {
         int route, pick;
-        const char* operation;  // a switch still waiting for its scene (null: none)
-        const char* scene;      // the cooking scene opened (null: none)
+        const char* scene;  // the cooking scene opened (null: none)
     } cases[] = {
-        {1, 1, nullptr, "PopcornMaker1"},
-        {1, 2, nullptr, "PopcornMaker2"},
-        {1, 3, nullptr, "PopcornMaker3"},
-        {2, 1, nullptr, "Color_PopcornMaker1"},
-        {2, 2, nullptr, "Color_PopcornMaker2"},
-        {2, 3, nullptr, "Color_PopcornMaker3"},
-        {5, 2, nullptr, nullptr},
+        {1, 1, "PopcornMaker1"},
+        {1, 2, "PopcornMaker2"},
+        {1, 3, "PopcornMaker3"},
+        {2, 1, "Color_PopcornMaker1"},
+        {2, 2, "Color_PopcornMaker2"},
+        {2, 3, "Color_PopcornMaker3"},
+        {5, 2, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "route " << c.route << " pick " << c.pick);
@@ -130,15 +129,13 @@ TEST_F(MakerSelectionTest, MakerRuleByPickAndRoute) {
         EXPECT_EQ(LevelNumber, c.pick);
 
         at(1.95);
-        EXPECT_EQ(switchesPending(), 0);
+        EXPECT_FALSE(director().isInTransition());
+        EXPECT_EQ(runningScreen(), "PopcornMaker_Selection");
         EXPECT_EQ(MachineNo, 9);
         at(2.0 + kFrame);
         EXPECT_EQ(MachineNo, c.pick);
-        EXPECT_EQ(switchesPending(), c.operation ? 1 : 0);
-        if (c.operation) {
-            EXPECT_EQ(switchesTo(c.operation), 1);
-        }
         frames(1);
+        EXPECT_EQ(director().isInTransition(), c.scene != nullptr);
         EXPECT_EQ(runningScreen(), c.scene ? c.scene : "PopcornMaker_Selection");
     }
 }
@@ -150,7 +147,9 @@ TEST_F(MakerSelectionTest, AnUnknownPickDoesNothing) {
     MachineNo = 2;
     screen->Next_Wait();
     EXPECT_EQ(MachineNo, 2);
-    EXPECT_EQ(switchesPending(), 0);
+    frames(1);
+    EXPECT_FALSE(director().isInTransition());
+    EXPECT_EQ(runningScreen(), "PopcornMaker_Selection");
 }
 
 TEST_F(MakerSelectionTest, BackKeyGoesToTheTitleAndHomeToTheLevelScreen) {

@@ -77,11 +77,6 @@ class MenuTest : public testing_support::GameTest {
     int played(const std::string& file) const {
         return countWith("effect.play", "\"file\":\"" + file + "\"");
     }
-    // The ScreenManager operations a screen reached that wait for their scenes.
-    int switchesTo(const std::string& operation) const {
-        return countWith("switch.notBuilt", "\"operation\":\"" + operation + "\"");
-    }
-    int switchesPending() const { return int(events("switch.notBuilt").size()); }
     int countWith(const char* type, const std::string& part) const {
         int n = 0;
         for (const std::string& line : events(type))

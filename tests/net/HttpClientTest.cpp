@@ -78,7 +78,6 @@ TEST_F(HttpClientTest, EveryAnswerEndsInTheRightCompletionOnTheMainThread) {
     const auto mainThread = std::this_thread::get_id();
     std::vector<HttpResponse> responses(std::size(cases));
     std::vector<int> calls(std::size(cases), 0);
-    auto started = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         HttpClient::getInstance().get(server_.url(cases[i].path), "GET test1", [&, i](const HttpResponse& r) {
             EXPECT_EQ(std::this_thread::get_id(), mainThread);
@@ -92,8 +91,6 @@ TEST_F(HttpClientTest, EveryAnswerEndsInTheRightCompletionOnTheMainThread) {
             if (c == 0) return false;
         return true;
     }));
-    // Requests ran side by side: the two slow ones did not add up.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         const HttpResponse& r = responses[i];
@@ -124,6 +121,34 @@ TEST_F(HttpClientTest, EveryAnswerEndsInTheRightCompletionOnTheMainThread) {
     for (const auto& line : completions)
         found404 |= line.find("\"code\":404,\"success\":false,\"bytes\":22") != std::string::npos;
     EXPECT_TRUE(found404);
+}
+
+// Requests run side by side: one that the server holds back keeps no other waiting, and it
+// completes once the server lets it go. The server decides the order, not the clock.
+TEST_F(HttpClientTest, ARequestTheServerHoldsBackKeepsNoOtherWaiting) {
+    auto options = HttpClient::getInstance().options();
+    options.totalTimeoutMs = 60000;  // the held request must not time out while it waits
+    HttpClient::getInstance().setOptions(options);
+    HttpResponse held, released;
+    bool heldDone = false, okDone = false, releasedDone = false;
+    HttpClient::getInstance().get(server_.url("/held"), "", [&](const HttpResponse& r) {
+        held = r;
+        heldDone = true;
+    });
+    HttpClient::getInstance().get(server_.url("/ok"), "", [&](const HttpResponse& r) {
+        EXPECT_TRUE(r.succeeded);
+        okDone = true;
+    });
+    ASSERT_TRUE(pumpUntil([&] { return okDone; }, 30));
+    EXPECT_FALSE(heldDone);  // the server has not answered it yet
+    HttpClient::getInstance().get(server_.url("/release"), "", [&](const HttpResponse& r) {
+        released = r;
+        releasedDone = true;
+    });
+    ASSERT_TRUE(pumpUntil([&] { return heldDone && releasedDone; }, 30));
+    EXPECT_TRUE(released.succeeded);
+    EXPECT_TRUE(held.succeeded) << held.errorBuffer;
+    EXPECT_EQ(std::string(held.data.begin(), held.data.end()), "held");
 }
 
 TEST_F(HttpClientTest, RefusedUrlsFailAtOnceWithoutARequest) {

@@ -9,6 +9,7 @@
 #include "game/scenes/serving/BoxContents.h"
 #include "game/scenes/serving/PopconAddTheBox.h"
 #include "game/scenes/serving/Popcorn_Decoration.h"
+#include "support/PlaceTables.h"
 
 using engine::Vec2;
 using serving_test::ServingTest;
@@ -43,22 +44,31 @@ class PopconAddTheBoxTest : public ServingTest {
         for (int i = 1; i <= 50; ++i) Random_No1[i] = 51 - i;
     }
     engine::Sprite* shovel() const { return box->getShovel(); }
+    // A place of the 768 x 1024 design on the running surface (x and y scaled apart).
+    static engine::Rect onSurface(const engine::Rect& r) {
+        const engine::Size surface = director().getVisibleSize();
+        const float sx = surface.width / 768, sy = surface.height / 1024;
+        return {r.origin.x * sx, r.origin.y * sy, r.size.width * sx, r.size.height * sy};
+    }
+    static engine::Rect scoopZone() { return onSurface(places::box::scoopZone); }
+    static engine::Rect pourZone() { return onSurface(places::box::pourZone); }
     // Where the shovel must stand for its tip to lie just inside `zone`.
     Vec2 shovelPlaceFor(const engine::Rect& zone) const {
-        const Vec2 tipOffset = box->shovelTip().origin - shovel()->getPosition();
+        const engine::Rect tip = onSurface({places::box::shovelTipOffset, places::box::shovelTipSize});
+        const Vec2 tipOffset = shovel()->getBoundingBox().origin + tip.origin - shovel()->getPosition();
         return zone.origin + Vec2(5, 5) - tipOffset;
     }
     // Takes the shovel and drags it until its tip meets `zone` (not lifted).
     void dragShovelInto(const engine::Rect& zone) { dragTo(shovel()->getPosition(), shovelPlaceFor(zone)); }
     // A scoop, waited for until the shovel has settled (0.1 + 0.4 + 0.4 + 0.4 s).
     void scoop() {
-        dragShovelInto(box->scoopZone());
+        dragShovelInto(scoopZone());
         lift(shovel()->getPosition());
         seconds(1.4);
     }
     // The loaded shovel dropped on the box (the pour takes 0.1 + 0.5 s, then 2.2 + 1.0 s back).
     void dropInBox() {
-        dragShovelInto(box->pourZone());
+        dragShovelInto(pourZone());
         lift(shovel()->getPosition());
     }
     void scoopAndPour() {
@@ -179,7 +189,7 @@ TEST_F(PopconAddTheBoxTest, ATouchThatDoesNotBeginOnTheShovelNeverMovesIt) {
     // Down beside the shovel, then across it and onto the maker.
     const Vec2 rest = shovel()->getPosition();
     dragTo({60, 200}, rest, 4);
-    touchMove(shovelPlaceFor(box->scoopZone()).x, shovelPlaceFor(box->scoopZone()).y);
+    touchMove(shovelPlaceFor(scoopZone()).x, shovelPlaceFor(scoopZone()).y);
     frames(1);
     lift(rest);
     EXPECT_EQ(shovel()->getPosition(), rest);
@@ -187,8 +197,8 @@ TEST_F(PopconAddTheBoxTest, ATouchThatDoesNotBeginOnTheShovelNeverMovesIt) {
     // Right after a pour as well.
     scoopAndPour();
     const Vec2 after = shovel()->getPosition();
-    dragTo({60, 200}, box->scoopZone().origin, 4);
-    lift(box->scoopZone().origin);
+    dragTo({60, 200}, scoopZone().origin, 4);
+    lift(scoopZone().origin);
     EXPECT_EQ(shovel()->getPosition(), after);
     EXPECT_EQ(box->getPourCount(), 1);
 }
@@ -234,7 +244,7 @@ TEST_F(PopconAddTheBoxTest, AShovelOverTheWrongZoneDoesNothing) {
     ASSERT_NE(open(), nullptr);
     at(2.0);
     // Empty over the box.
-    dragShovelInto(box->pourZone());
+    dragShovelInto(pourZone());
     EXPECT_TRUE(box->isShovelDragged());
     EXPECT_EQ(shovel()->getTag(), 0);
     lift(shovel()->getPosition());
@@ -242,7 +252,7 @@ TEST_F(PopconAddTheBoxTest, AShovelOverTheWrongZoneDoesNothing) {
     // Full over the maker.
     scoop();
     const int panBefore = visiblePanPieces();
-    dragShovelInto(box->scoopZone());
+    dragShovelInto(scoopZone());
     EXPECT_TRUE(box->isShovelDragged());
     EXPECT_EQ(shovel()->getTag(), 10);
     lift(shovel()->getPosition());

@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
+#include "engine/core/MainThread.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/ui/ProgressTimer.h"
 #include "game/app/Globals.h"
@@ -175,12 +175,14 @@ TEST_F(SplashTest, RateOpensThisAppsPageOnceWithinTheLock) {
 TEST_F(SplashTest, InfoOpensTheSocialDialogEvenBeforePlayOnceInputIsBack) {
     connected = true;  // the catalogue preloader gives the input back once its request fails
     openSplash();
-    // The request fails on the HTTP client's worker (no web service here), in real time:
-    // frames run until its failure has come back, then the screen takes the handshake.
+    // The request goes to a closed loopback port, which refuses it; each frame waits for
+    // the HTTP workers' next completion until the preloader's failure has come back, then
+    // the screen takes the handshake.
     frames(1);
-    for (int i = 0; i < 2000 && AlertIndex_MoreGame == 200; ++i) {
+    for (int frame = 0; AlertIndex_MoreGame == 200; ++frame) {
+        ASSERT_LT(frame, 1000);
+        ASSERT_TRUE(engine::waitForMainThreadTasks(std::chrono::seconds(30))) << "no completion came back";
         frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_EQ(AlertIndex_MoreGame, 0);
     frames(2);

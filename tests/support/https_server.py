@@ -8,7 +8,8 @@ openssl, serves HTTPS and plain HTTP on free loopback ports, and prints
 
 Paths: /ok, /doc/<n> (small JSON), /missing (404), /error (500), /slow (sends a few bytes,
 then stalls), /big (9 MiB), /big-unsized (9 MiB without a length), /exact (8 MiB),
-/drop (closes the connection without an answer), /redirect-http (302 to plain http).
+/drop (closes the connection without an answer), /redirect-http (302 to plain http),
+/held (answered "held" only once /release has been asked for), /release.
 """
 import http.server
 import os
@@ -20,6 +21,8 @@ import threading
 import time
 
 MIB = 1 << 20
+# Set by /release: lets every /held request, earlier or later, be answered.
+RELEASED = threading.Event()
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -70,6 +73,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_body(200, b"e" * (8 * MIB))
         elif path == "/drop":
             self.close_connection = True
+        elif path == "/held":
+            # A test decides when this answer comes, so it never depends on timing; the
+            # cap only keeps a forgotten release from blocking a handler thread for ever.
+            RELEASED.wait(120)
+            self.send_body(200, b"held")
+        elif path == "/release":
+            RELEASED.set()
+            self.send_body(200, b"released")
         elif path == "/redirect-http":
             self.send_response(302)
             self.send_header("Location", "http://127.0.0.1:%d/ok" % PLAIN_PORT)
