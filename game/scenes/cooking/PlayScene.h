@@ -7,8 +7,8 @@
 //
 // A scene derives from PlayScene, passes its form to the constructor and fills in the hooks:
 // addSprites (its props), ToolEntry / showHint (its steps), the control and tool hooks,
-// DelayTask (its script cases; 15 is the finish here) and goNext (its step switch). See
-// docs/play-scenes.md.
+// DelayTask (its script cases, named by its Cue enum; FrameCue::Finish is the finish here)
+// and goNext (its step switch). See docs/play-scenes.md.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -116,7 +116,9 @@ class PlayScene : public engine::Layer {
     void DelaySound(int n);
     void DelayParticle(int n, engine::Node* parent, engine::Vec2 position);
     void onFeedBackSound();
-    // The scene's script dispatcher; 15 is the finish sequence.
+    // The scene's script dispatcher: each scene names its cues (an enum Cue); the frame's
+    // own is the finish sequence.
+    enum FrameCue : int { Finish = 15 };
     virtual void DelayTask(int n);
 
     // Mask overlay (cooking form): on (snapshot of the backgrounds and `bowl`, then the
