@@ -9,6 +9,7 @@
 #include "game/app/ScreenManager.h"
 
 using namespace engine;
+using play::CookingSound;
 
 namespace {
 
@@ -174,18 +175,18 @@ void PopcornMaker1::conepanPosSet() {
 
 void PopcornMaker1::enterStep(int step) {
     switch (step) {
-        case 1:  // the pan jumps onto the stove
+        case PanAndOilStep:  // the pan jumps onto the stove
             panBack->runAction(Sequence::create(DelayTime::create(1.0),
                                                 JumpTo::create(0.7, designPoint(284, 550), 10, 1),
                                                 call([this] { HandIndication(); })));
             break;
-        case 2:
+        case SaltStep:
             saltShaker->runAction(Sequence::create(MoveTo::create(0.7, designPoint(603, 344)),
                                                    call([this] { HandIndication(); })));
-            runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(5); })});
+            runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(CookingSound::AddSaltVoice); })});
             break;
         default:
-            if (step >= 3 && step <= lastKernelStep) enterKernelStep(step);
+            if (step >= FirstKernelStep && step <= lastKernelStep) enterKernelStep(step);
             if (step == knobOffStep()) HandIndication();
             break;
     }
@@ -194,22 +195,22 @@ void PopcornMaker1::enterStep(int step) {
 void PopcornMaker1::enterKernelStep(int) {
     cornBowl->runAction(
         Sequence::create(MoveTo::create(0.7, designPoint(592, 436)), call([this] { HandIndication(); })));
-    runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(6); })});
+    runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(CookingSound::AddKernelsVoice); })});
 }
 
 void PopcornMaker1::showHint(int step) {
     switch (step) {
-        case 1:
+        case PanAndOilStep:
             if (stoveKnob->getOpacity() == untouchedOpacity)
                 offerControl(stoveKnob);
             else
                 offerTool(oilBottle, designPoint(649, 639));
             break;
-        case 2:
+        case SaltStep:
             offerTool(saltShaker, designPoint(603, 500));
             break;
         default:
-            if (step >= 3 && step <= lastKernelStep) offerTool(cornBowl, designPoint(587, 607));
+            if (step >= FirstKernelStep && step <= lastKernelStep) offerTool(cornBowl, designPoint(587, 607));
             if (step == knobOffStep()) offerControl(stoveKnob);
             break;
     }
@@ -221,7 +222,7 @@ void PopcornMaker1::onControlTap(Sprite*, bool first) {
         stoveFlame->runAction(FadeTo::create(0.5, 255));
         oilBottle->runAction(
             Sequence::create(MoveTo::create(0.7, designPoint(650, 406)), call([this] { HandIndication(); })));
-        runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(4); })});
+        runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(CookingSound::AddOilVoice); })});
         return;
     }
     // off: the lid flies away, the stove leaves, the pan comes to the middle
@@ -233,7 +234,7 @@ void PopcornMaker1::onControlTap(Sprite*, bool first) {
                                       MoveTo::create(0.7, {-700 * scaleX, stove->getPositionY()})));
     panBack->runAction(Sequence::create(DelayTime::create(1.7),
                                         JumpTo::create(1.0, designPoint(384, 512), 200, 1),
-                                        call([this] { DelayTask(15); })));
+                                        call([this] { DelayTask(FrameCue::Finish); })));
 }
 
 void PopcornMaker1::onToolPicked(Sprite* tool) {
@@ -250,33 +251,35 @@ bool PopcornMaker1::dropHint(int step, Vec2& point) const {
 void PopcornMaker1::onToolDropped(Sprite* tool) {
     if (tool == oilBottle) {
         oilBottle->setPosition(designPoint(498, 800));
-        oilBottle->runAction(Sequence::create(RotateTo::create(0.5, -120), call([this] { DelayTask(4); })));
-        oilStream->runAction(
-            Sequence::create(DelayTime::create(0.6), Show::create(), call([this] { DelaySound(1); })));
-        runOnLayer({DelayTime::create(0.7), call([this] { DelayTask(1); })});
+        oilBottle->runAction(
+            Sequence::create(RotateTo::create(0.5, -120), call([this] { DelayTask(Cue::ToolTilted); })));
+        oilStream->runAction(Sequence::create(DelayTime::create(0.6), Show::create(),
+                                              call([this] { DelaySound(CookingSound::OilPour); })));
+        runOnLayer({DelayTime::create(0.7), call([this] { DelayTask(Cue::OilFirstPass); })});
     } else if (tool == saltShaker) {
         const Vec2 at = designPoint(328, 768);
         saltShaker->setPosition(at);
         saltShaker->runAction(Sequence::create(
-            {RotateTo::create(0.5, -120), call([this] { DelayTask(4); }), JumpTo::create(0.5, at, 10, 2),
-             DelayTime::create(2.5), RotateTo::create(0.3, 0), call([this] { DelayTask(5); }),
-             call([this] { panStarBurst(); }), MoveTo::create(0.5, designPoint(603, 344)),
-             DelayTime::create(0.3), MoveTo::create(0.5, designPoint(1200, 344)),
-             call([this] { ToolEntry(); })}));
-        saltParticle->runAction(
-            Sequence::create({DelayTime::create(1.0), Show::create(), call([this] { DelaySound(2); }),
-                              DelayTime::create(2.2), Hide::create(), call([this] { DelaySound(99); })}));
+            {RotateTo::create(0.5, -120), call([this] { DelayTask(Cue::ToolTilted); }),
+             JumpTo::create(0.5, at, 10, 2), DelayTime::create(2.5), RotateTo::create(0.3, 0),
+             call([this] { DelayTask(Cue::ToolUpright); }), call([this] { panStarBurst(); }),
+             MoveTo::create(0.5, designPoint(603, 344)), DelayTime::create(0.3),
+             MoveTo::create(0.5, designPoint(1200, 344)), call([this] { ToolEntry(); })}));
+        saltParticle->runAction(Sequence::create(
+            {DelayTime::create(1.0), Show::create(), call([this] { DelaySound(CookingSound::SaltShake); }),
+             DelayTime::create(2.2), Hide::create(), call([this] { DelaySound(CookingSound::StopAll); })}));
         saltInPan->runAction(Sequence::create(DelayTime::create(1.0), FadeTo::create(2.5, 255)));
     } else if (tool == cornBowl) {
         cornBowl->runAction(Sequence::create(
             Spawn::create(MoveTo::create(0.5, designPoint(439, 817)), RotateTo::create(0.3, -60)),
-            call([this] { DelayTask(8); }), call([this] { DelayTask(7); }), call([this] { DelayTask(6); })));
+            call([this] { DelayTask(Cue::BowlBehindOverlay); }), call([this] { DelayTask(Cue::OverlayOn); }),
+            call([this] { DelayTask(Cue::KernelPour); })));
         pourBowl->runAction(Sequence::create(DelayTime::create(0.5), Show::create()));
     }
 }
 
 void PopcornMaker1::onToolReturned(Sprite* tool) {
-    if (tool != cornBowl) DelayTask(5);
+    if (tool != cornBowl) DelayTask(Cue::ToolUpright);
 }
 
 void PopcornMaker1::goNext() {
@@ -287,46 +290,47 @@ void PopcornMaker1::goNext() {
 
 void PopcornMaker1::DelayTask(int n) {
     switch (n) {
-        case 1:
-            oilStrokes(150, 2);
+        case Cue::OilFirstPass:
+            oilStrokes(150, Cue::OilSecondPass);
             break;
-        case 2:
-            oilStrokes(255, 3);
+        case Cue::OilSecondPass:
+            oilStrokes(255, Cue::OilBottleLeaves);
             break;
-        case 3:
+        case Cue::OilBottleLeaves:
             oilBottle->runAction(Sequence::create(
-                {DelayTime::create(0.7), RotateTo::create(0.5, 0), call([this] { DelayTask(5); }),
-                 call([this] { panStarBurst(); }), MoveTo::create(0.5, designPoint(650, 406)),
-                 DelayTime::create(0.3), MoveTo::create(0.5, designPoint(1200, 406)),
-                 call([this] { ToolEntry(); })}));
-            oilStream->runAction(Sequence::create(Hide::create(), call([this] { DelaySound(99); })));
+                {DelayTime::create(0.7), RotateTo::create(0.5, 0),
+                 call([this] { DelayTask(Cue::ToolUpright); }), call([this] { panStarBurst(); }),
+                 MoveTo::create(0.5, designPoint(650, 406)), DelayTime::create(0.3),
+                 MoveTo::create(0.5, designPoint(1200, 406)), call([this] { ToolEntry(); })}));
+            oilStream->runAction(
+                Sequence::create(Hide::create(), call([this] { DelaySound(CookingSound::StopAll); })));
             break;
-        case 4:  // tilted picture
-            if (toolStep == 1) oilBottle->setTexture("scene3_oil3.png");
-            if (toolStep == 2) saltShaker->setTexture("scene3_salt3.png");
+        case Cue::ToolTilted:
+            if (toolStep == PanAndOilStep) oilBottle->setTexture("scene3_oil3.png");
+            if (toolStep == SaltStep) saltShaker->setTexture("scene3_salt3.png");
             break;
-        case 5:  // resting picture
-            if (toolStep == 1) oilBottle->setTexture("scene3_oil1.png");
-            if (toolStep == 2) saltShaker->setTexture("scene3_salt1.png");
+        case Cue::ToolUpright:
+            if (toolStep == PanAndOilStep) oilBottle->setTexture("scene3_oil1.png");
+            if (toolStep == SaltStep) saltShaker->setTexture("scene3_salt1.png");
             break;
-        case 6:
+        case Cue::KernelPour:
             pourKernels();
             break;
-        case 7:
+        case Cue::OverlayOn:
             GeneratingRenderTexture(cornBowl);
             drawTextureRendering();
             break;
-        case 8:
+        case Cue::BowlBehindOverlay:
             cornBowl->setLocalZOrder(1);
             break;
-        case 9:
+        case Cue::OverlayOff:
             maskOverlayOff();
             cornBowl->setLocalZOrder(12);
             break;
-        case 10:
+        case Cue::PoppingStart:
             startPopping();
             break;
-        case 11:
+        case Cue::OnePop:
             pop();
             break;
         default:
@@ -347,23 +351,23 @@ void PopcornMaker1::oilStrokes(uint8_t oilOpacity, int then) {
 
 void PopcornMaker1::panStarBurst() {
     const Size size = panBack->getContentSize();
-    DelayParticle(1, panBack, {size.width / 2 - 30, size.height / 2});
+    DelayParticle(play::StarsAndVoice, panBack, {size.width / 2 - 30, size.height / 2});
 }
 
 void PopcornMaker1::pourKernels() {
     const float t = kPourSeconds;
     pourParticle->setVisible(true);
-    DelaySound(7);
+    DelaySound(CookingSound::KernelPour);
     cornPile->runAction(MoveTo::create(t, {-150, cornPile->getPositionY()}));
     cornPile->runAction(Sequence::create(DelayTime::create(t), Hide::create()));
-    pourParticle->runAction(
-        Sequence::create(DelayTime::create(t), Hide::create(), call([this] { DelaySound(99); })));
+    pourParticle->runAction(Sequence::create(DelayTime::create(t), Hide::create(),
+                                             call([this] { DelaySound(CookingSound::StopAll); })));
     pourBowl->runAction(Sequence::create(DelayTime::create(t), Hide::create()));
     lidGoesOn(t);
-    cornBowl->runAction(
-        Sequence::create({DelayTime::create(t), call([this] { DelayTask(9); }), RotateTo::create(0.3, 0),
-                          call([this] { panStarBurst(); }), MoveTo::create(0.5, designPoint(592, 436)),
-                          DelayTime::create(0.3), MoveTo::create(0.5, designPoint(1200, 436))}));
+    cornBowl->runAction(Sequence::create({DelayTime::create(t), call([this] { DelayTask(Cue::OverlayOff); }),
+                                          RotateTo::create(0.3, 0), call([this] { panStarBurst(); }),
+                                          MoveTo::create(0.5, designPoint(592, 436)), DelayTime::create(0.3),
+                                          MoveTo::create(0.5, designPoint(1200, 436))}));
     float d = 0;
     for (int k = 1; k <= kKernels; ++k) {
         kernelFalls(k, d);
@@ -381,7 +385,8 @@ void PopcornMaker1::kernelFalls(int k, float delay) {
 
 void PopcornMaker1::lidGoesOn(float delay) {
     panLid->runAction(Sequence::create(DelayTime::create(delay), MoveTo::create(1.0, centreOf(panFront)),
-                                       DelayTime::create(2.0), call([this] { DelayTask(10); })));
+                                       DelayTime::create(2.0),
+                                       call([this] { DelayTask(Cue::PoppingStart); })));
 }
 
 std::string PopcornMaker1::popPicture(int) {
@@ -389,12 +394,12 @@ std::string PopcornMaker1::popPicture(int) {
 }
 
 void PopcornMaker1::startPopping() {
-    DelaySound(3);
+    DelaySound(CookingSound::Popping);
     float d = 0;
     for (int k = 1; k <= kKernels; ++k) {
         kernelSprites[k]->runAction(Sequence::create(DelayTime::create(d),
                                                      JumpTo::create(0.3, cornTargets[k], 25, 1),
-                                                     call([this] { DelayTask(11); })));
+                                                     call([this] { DelayTask(Cue::OnePop); })));
         d += 0.1f;
     }
 }
@@ -407,6 +412,7 @@ void PopcornMaker1::pop() {
     piece->runAction(
         Sequence::create(DelayTime::create(0.1), JumpTo::create(0.3, cornTargets[popTarget], 25, 1)));
     if (popCount == kKernels)
-        runOnLayer({call([this] { DelaySound(99); }), DelayTime::create(1.0), call([this] { ToolEntry(); })});
+        runOnLayer({call([this] { DelaySound(CookingSound::StopAll); }), DelayTime::create(1.0),
+                    call([this] { ToolEntry(); })});
     popTarget -= 1;
 }

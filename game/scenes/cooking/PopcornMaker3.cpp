@@ -8,6 +8,7 @@
 #include "game/app/ScreenManager.h"
 
 using namespace engine;
+using play::CookingSound;
 
 namespace {
 
@@ -39,7 +40,7 @@ constexpr Vec2 kKernelStart{217, 250};
 constexpr float kPourSeconds = 5.3f;
 constexpr int kGlowFrames = 17;
 
-constexpr int kStepOil = 1, kStepSalt = 2;
+constexpr int kStepOil = 1, kStepSalt = 2, kFirstKernelStep = 3;
 
 Vec2 centreOf(const Node* node) {
     const Size size = node->getContentSize();
@@ -175,9 +176,9 @@ void PopcornMaker3::enterStep(int step) {
         runOnLayer({DelayTime::create(0.5), call([this, prompt] { DelaySound(prompt); })});
     };
     if (step == kStepOil)
-        bringIn(oilBottle, kOilRest, 4);
+        bringIn(oilBottle, kOilRest, CookingSound::AddOilVoice);
     else if (step == kStepSalt)
-        bringIn(saltShaker, kSaltRest, 5);
+        bringIn(saltShaker, kSaltRest, CookingSound::AddSaltVoice);
     else if (step <= lastKernelStep)
         enterKernelStep(step);
     else
@@ -187,7 +188,7 @@ void PopcornMaker3::enterStep(int step) {
 void PopcornMaker3::enterKernelStep(int) {
     cornBowl->runAction(Sequence::create(MoveTo::create(0.7, designPoint(kCornBowlRest.x, kCornBowlRest.y)),
                                          call([this] { HandIndication(); })));
-    runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(6); })});
+    runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(CookingSound::AddKernelsVoice); })});
 }
 
 void PopcornMaker3::showHint(int step) {
@@ -204,7 +205,7 @@ void PopcornMaker3::showHint(int step) {
 bool PopcornMaker3::dropHint(int step, Vec2& point) const {
     if (step == kStepOil || step == kStepSalt)
         point = designPoint(kPourHint.x, kPourHint.y);
-    else if (step >= 3 && step <= lastKernelStep)
+    else if (step >= kFirstKernelStep && step <= lastKernelStep)
         point = designPoint(kKernelPourHint.x, kKernelPourHint.y);
     else
         return false;
@@ -219,7 +220,7 @@ void PopcornMaker3::onToolPicked(Sprite* tool) {
 }
 
 void PopcornMaker3::onToolReturned(Sprite* tool) {
-    if (tool == oilBottle || tool == saltShaker) DelayTask(5);
+    if (tool == oilBottle || tool == saltShaker) DelayTask(Cue::ToolUpright);
 }
 
 void PopcornMaker3::onTouchesBegan(const std::vector<Touch*>& touches, Event* event) {
@@ -241,7 +242,7 @@ void PopcornMaker3::onControlTap(Sprite*, bool first) {
         for (int i = 1; i <= kGlowFrames; ++i)
             frames.push_back("scene2_pop_bowl_ani" + std::to_string(i) + ".png");
         heatingGlow->runAction(RepeatForever::create(Animate::create(frames, 0.1)));
-        runOnLayer({DelayTime::create(0.5), call([this] { DelayTask(8); })});
+        runOnLayer({DelayTime::create(0.5), call([this] { DelayTask(Cue::PoppingStart); })});
         return;
     }
     powerSwitch->setTexture("scene2_pop_bowl_off.png");
@@ -249,34 +250,36 @@ void PopcornMaker3::onControlTap(Sprite*, bool first) {
     onSwitchedOff();
     const Size front = popperFront->getContentSize();
     popperLid->runAction(Sequence::create(JumpTo::create(1, {front.width / 2, front.height + 1500}, 100, 2),
-                                          call([this] { DelayTask(15); })));
+                                          call([this] { DelayTask(FrameCue::Finish); })));
 }
 
 void PopcornMaker3::onToolDropped(Sprite* tool) {
     if (tool == oilBottle) {
         oilBottle->setPosition(pourPath[5]);
-        oilBottle->runAction(Sequence::create(RotateTo::create(0.5, -120), call([this] { DelayTask(4); })));
-        oilStream->runAction(
-            Sequence::create(DelayTime::create(0.6), Show::create(), call([this] { DelaySound(1); })));
-        runOnLayer({DelayTime::create(0.7), call([this] { DelayTask(1); })});
+        oilBottle->runAction(
+            Sequence::create(RotateTo::create(0.5, -120), call([this] { DelayTask(Cue::ToolTilted); })));
+        oilStream->runAction(Sequence::create(DelayTime::create(0.6), Show::create(),
+                                              call([this] { DelaySound(CookingSound::OilPour); })));
+        runOnLayer({DelayTime::create(0.7), call([this] { DelayTask(Cue::OilFirstPass); })});
     } else if (tool == saltShaker) {
         const Vec2 at = designPoint(kSaltPourAt.x, kSaltPourAt.y);
         saltShaker->setPosition(at);
         saltShaker->runAction(Sequence::create(
-            RotateTo::create(0.5, -120), call([this] { DelayTask(4); }), JumpTo::create(0.5, at, 10, 2),
-            DelayTime::create(2.5), RotateTo::create(0.3, 0), call([this] { DelayTask(5); }),
-            call([this] { popperBurst(); }), MoveTo::create(0.5, designPoint(kSaltRest.x, kSaltRest.y)),
-            DelayTime::create(0.3), MoveTo::create(0.5, designPoint(kOffRight, kSaltRest.y)),
-            call([this] { ToolEntry(); })));
-        saltParticle->runAction(Sequence::create(DelayTime::create(1), Show::create(),
-                                                 call([this] { DelaySound(2); }), DelayTime::create(2.2),
-                                                 Hide::create(), call([this] { DelaySound(99); })));
+            RotateTo::create(0.5, -120), call([this] { DelayTask(Cue::ToolTilted); }),
+            JumpTo::create(0.5, at, 10, 2), DelayTime::create(2.5), RotateTo::create(0.3, 0),
+            call([this] { DelayTask(Cue::ToolUpright); }), call([this] { popperBurst(); }),
+            MoveTo::create(0.5, designPoint(kSaltRest.x, kSaltRest.y)), DelayTime::create(0.3),
+            MoveTo::create(0.5, designPoint(kOffRight, kSaltRest.y)), call([this] { ToolEntry(); })));
+        saltParticle->runAction(Sequence::create(
+            DelayTime::create(1), Show::create(), call([this] { DelaySound(CookingSound::SaltShake); }),
+            DelayTime::create(2.2), Hide::create(), call([this] { DelaySound(CookingSound::StopAll); })));
         saltInBowl->runAction(Sequence::create(DelayTime::create(1), FadeTo::create(2.5, 255)));
     } else if (tool == cornBowl) {
         cornBowl->runAction(
             Sequence::create(Spawn::create(MoveTo::create(0.5, designPoint(kBowlPourAt.x, kBowlPourAt.y)),
                                            RotateTo::create(0.3, -60)),
-                             call([this] { DelayTask(7); }), call([this] { DelayTask(6); })));
+                             call([this] { DelayTask(Cue::BowlUnderOverlay); }),
+                             call([this] { DelayTask(Cue::KernelPour); })));
         pourBowl->runAction(Sequence::create(DelayTime::create(0.5), Show::create()));
     }
 }
@@ -288,7 +291,7 @@ void PopcornMaker3::goNext() {
 // --- Script ---
 
 void PopcornMaker3::popperBurst() {
-    DelayParticle(1, popperFront, centreOf(popperFront));
+    DelayParticle(play::StarsAndVoice, popperFront, centreOf(popperFront));
 }
 
 void PopcornMaker3::kernelFalls(int k, float delay) {
@@ -307,17 +310,18 @@ void PopcornMaker3::lidDropsOn(float delay) {
 
 void PopcornMaker3::pourKernels() {
     pourParticle->setVisible(true);
-    DelaySound(7);
+    DelaySound(CookingSound::KernelPour);
     cornPile->runAction(MoveTo::create(kPourSeconds, {-150, cornPile->getPositionY()}));
     cornPile->runAction(Sequence::create(DelayTime::create(kPourSeconds), Hide::create()));
-    pourParticle->runAction(
-        Sequence::create(DelayTime::create(kPourSeconds), Hide::create(), call([this] { DelaySound(99); })));
+    pourParticle->runAction(Sequence::create(DelayTime::create(kPourSeconds), Hide::create(),
+                                             call([this] { DelaySound(CookingSound::StopAll); })));
     pourBowl->runAction(Sequence::create(DelayTime::create(kPourSeconds), Hide::create()));
     lidDropsOn(kPourSeconds);
     cornBowl->runAction(Sequence::create(
-        DelayTime::create(kPourSeconds), call([this] { DelayTask(9); }), RotateTo::create(0.3, 0),
-        call([this] { popperBurst(); }), MoveTo::create(0.5, designPoint(kCornBowlRest.x, kCornBowlRest.y)),
-        DelayTime::create(0.3), MoveTo::create(0.5, designPoint(kOffRight, kCornBowlRest.y))));
+        DelayTime::create(kPourSeconds), call([this] { DelayTask(Cue::OverlayOff); }),
+        RotateTo::create(0.3, 0), call([this] { popperBurst(); }),
+        MoveTo::create(0.5, designPoint(kCornBowlRest.x, kCornBowlRest.y)), DelayTime::create(0.3),
+        MoveTo::create(0.5, designPoint(kOffRight, kCornBowlRest.y))));
     for (int k = 1; k <= kKernels; ++k) kernelFalls(k, 0.1f * float(k - 1));
 }
 
@@ -327,51 +331,54 @@ std::string PopcornMaker3::popPicture(int) {
 
 void PopcornMaker3::DelayTask(int n) {
     switch (n) {
-        case 1:
-        case 2: {
+        case Cue::OilFirstPass:
+        case Cue::OilSecondPass: {
+            const bool first = n == Cue::OilFirstPass;
             std::vector<FiniteTimeAction*> moves;
             for (int i = 1; i <= 5; ++i) moves.push_back(MoveTo::create(0.5, pourPath[i]));
             oilBottle->runAction(Sequence::create(moves));
-            oilInBowl->runAction(FadeTo::create(2.5, n == 1 ? 150 : 255));
-            runOnLayer({DelayTime::create(2.5), call([this, n] { DelayTask(n + 1); })});
+            oilInBowl->runAction(FadeTo::create(2.5, first ? 150 : 255));
+            const int then = first ? Cue::OilSecondPass : Cue::OilBottleLeaves;
+            runOnLayer({DelayTime::create(2.5), call([this, then] { DelayTask(then); })});
             break;
         }
-        case 3:
+        case Cue::OilBottleLeaves:
             oilBottle->runAction(Sequence::create(
-                DelayTime::create(0.7), RotateTo::create(0.5, 0), call([this] { DelayTask(5); }),
-                call([this] { popperBurst(); }), MoveTo::create(0.5, designPoint(kOilRest.x, kOilRest.y)),
-                DelayTime::create(0.3), MoveTo::create(0.5, designPoint(kOffRight, kOilRest.y)),
-                call([this] { ToolEntry(); })));
-            oilStream->runAction(Sequence::create(Hide::create(), call([this] { DelaySound(99); })));
+                DelayTime::create(0.7), RotateTo::create(0.5, 0),
+                call([this] { DelayTask(Cue::ToolUpright); }), call([this] { popperBurst(); }),
+                MoveTo::create(0.5, designPoint(kOilRest.x, kOilRest.y)), DelayTime::create(0.3),
+                MoveTo::create(0.5, designPoint(kOffRight, kOilRest.y)), call([this] { ToolEntry(); })));
+            oilStream->runAction(
+                Sequence::create(Hide::create(), call([this] { DelaySound(CookingSound::StopAll); })));
             break;
-        case 4:
+        case Cue::ToolTilted:
             if (toolStep == kStepOil) oilBottle->setTexture("scene3_oil3.png");
             if (toolStep == kStepSalt) saltShaker->setTexture("scene3_salt3.png");
             break;
-        case 5:
+        case Cue::ToolUpright:
             if (toolStep == kStepOil) oilBottle->setTexture("scene3_oil1.png");
             if (toolStep == kStepSalt) saltShaker->setTexture("scene3_salt1.png");
             break;
-        case 6:
+        case Cue::KernelPour:
             pourKernels();
             break;
-        case 7:
+        case Cue::BowlUnderOverlay:
             cornBowl->setLocalZOrder(1);
             GeneratingRenderTexture(cornBowl);
             drawTextureRendering();
             break;
-        case 8:
-            DelaySound(3);
+        case Cue::PoppingStart:
+            DelaySound(CookingSound::Popping);
             for (int k = 1; k <= kKernels; ++k)
                 kernelSprites[k]->runAction(Sequence::create(DelayTime::create(0.1f * float(k - 1)),
                                                              JumpTo::create(0.3, cornTargets[k], 100, 1),
-                                                             call([this] { DelayTask(10); })));
+                                                             call([this] { DelayTask(Cue::OnePop); })));
             break;
-        case 9:
+        case Cue::OverlayOff:
             maskOverlayOff();
             cornBowl->setLocalZOrder(15);
             break;
-        case 10: {
+        case Cue::OnePop: {
             if (popCount >= kKernels) break;
             popCount += 1;
             Sprite* piece = kernelSprites[popCount];
@@ -379,7 +386,7 @@ void PopcornMaker3::DelayTask(int n) {
             piece->runAction(
                 Sequence::create(DelayTime::create(0.1), JumpTo::create(0.3, cornTargets[popTarget], 70, 1)));
             if (popCount == kKernels)
-                runOnLayer({call([this] { DelaySound(99); }), DelayTime::create(1.5),
+                runOnLayer({call([this] { DelaySound(CookingSound::StopAll); }), DelayTime::create(1.5),
                             call([this] { ToolEntry(); })});
             popTarget -= 1;
             break;

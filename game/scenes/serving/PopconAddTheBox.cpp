@@ -12,6 +12,7 @@
 #include "game/scenes/serving/BoxContents.h"
 
 using namespace engine;
+using play::SpillSound;
 
 namespace {
 
@@ -169,7 +170,7 @@ void PopconAddTheBox::addSprites() {
     shovel->setScale(minScale);
     addChild(shovel, 6);
     shovel->setRotation(20);
-    shovel->setTag(0);
+    shovel->setTag(ShovelEmpty);
 
     shovelLandings.assign(std::begin(kShovelLandings), std::end(kShovelLandings));
 
@@ -212,6 +213,14 @@ Rect PopconAddTheBox::shovelTip() const {
 
 // --- The shovel -------------------------------------------------------------------------
 
+bool PopconAddTheBox::shovelHoldsScoop() const {
+    return shovel->getTag() == ShovelScooped;
+}
+
+bool PopconAddTheBox::canTakeShovel() const {
+    return shovel->getOpacity() == untouchedOpacity;
+}
+
 void PopconAddTheBox::shovelHint() {
     ArrowMove(pointerHand, shovel->getPosition() + Vec2(0, 100 * scaleY), 210, 2);
 }
@@ -224,8 +233,8 @@ void PopconAddTheBox::onShovelLanded() {
 void PopconAddTheBox::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (isTouchLocked() || touches.empty()) return;
     touchPoint = convertToNodeSpace(touches.front()->getLocation());
-    if (!shovel->getBoundingBox().containsPoint(touchPoint) || shovel->getOpacity() != 255) return;
-    if (shovel->getTag() == 10) {
+    if (!shovel->getBoundingBox().containsPoint(touchPoint) || !canTakeShovel()) return;
+    if (shovelHoldsScoop()) {
         shovel->setPosition(touchPoint);
         pointerHand->setVisible(false);
         frame::playButtonSound();
@@ -272,7 +281,7 @@ void PopconAddTheBox::onShovelReturned() {
 void PopconAddTheBox::startScoop() {
     isDragging = 0;
     TouchStatus(false);
-    shovel->setTag(10);
+    shovel->setTag(ShovelScooped);
     pointerHand->setVisible(false);
     shovel->runAction(Sequence::create(
         DelayTime::create(0.1), Spawn::create(MoveTo::create(0.4, lp(415, 685)), RotateTo::create(0.4, 0)),
@@ -293,8 +302,8 @@ void PopconAddTheBox::onScooped() {
             Sequence::create(DelayTime::create(0.2 + 0.1 * k), RotateTo::create(turnTime, angle)));
     }
     // A third of the maker empties.
-    static const int kFrom[3] = {34, 17, 1}, kTo[3] = {51, 34, 17};
-    if (pourCount >= 0 && pourCount < 3)
+    static const int kFrom[kPours] = {34, 17, 1}, kTo[kPours] = {51, 34, 17};
+    if (pourCount >= 0 && pourCount < kPours)
         for (int i = kFrom[pourCount]; i <= kTo[pourCount]; ++i)
             panPieces[i]->runAction(Sequence::create(DelayTime::create(0.1), Hide::create()));
     shovel->runAction(Sequence::create(DelayTime::create(0.4), RotateTo::create(0.4, 10),
@@ -313,14 +322,14 @@ void PopconAddTheBox::startPour() {
     isDragging = 0;
     TouchStatus(false);
     pointerHand->setVisible(false);
-    shovel->setTag(101);
+    shovel->setTag(ShovelPoured);
     shovel->runAction(Sequence::create(
         DelayTime::create(0.1), Spawn::create(MoveTo::create(0.5, lp(670, 786)), RotateTo::create(0.5, -30)),
         call([this] { onPoured(); })));
 }
 
 void PopconAddTheBox::onPoured() {
-    DelaySound(1);
+    DelaySound(SpillSound::KernelSpill);
     for (int k = 0; k < kScoop; ++k) {
         Sprite* piece = shovelPieces[k];
         Sprite* copy = Sprite::createWithTexture(piece->getTexture());
@@ -357,13 +366,13 @@ void PopconAddTheBox::onPourFinished() {
     ++pourCount;
     shovel->setRotation(20);
     isShovelFull = false;
-    DelaySound(99);
-    if (pourCount == 3) {
+    DelaySound(SpillSound::StopAll);
+    if (pourCount == kPours) {
         TouchStatus(false);
         makerBack->runAction(MoveTo::create(0.7, {-700 * scaleX, makerBack->getPositionY()}));
         shovel->runAction(MoveTo::create(0.7, {1400 * scaleX, shovel->getPositionY()}));
-        runAction(Sequence::create(DelayTime::create(1.3), call([this] { DelayTask(15); })));
-        shovel->setOpacity(254);
+        runAction(Sequence::create(DelayTime::create(1.3), call([this] { DelayTask(FrameCue::Finish); })));
+        shovel->setOpacity(switchedOpacity);
     } else {
         shovelHint();
     }
