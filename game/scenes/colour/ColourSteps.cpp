@@ -5,6 +5,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/app/Globals.h"
+#include "game/scenes/MakerGeometry.h"
 #include "game/scenes/colour/Color_PopcornMaker1.h"
 #include "game/scenes/colour/Color_PopcornMaker2.h"
 #include "game/scenes/colour/Color_PopcornMaker3.h"
@@ -113,12 +114,51 @@ Form formOf(Maker maker, const PlayScene& scene) {
                                               Color_PopcornMaker2::ColourCue::PileReset};
     static const std::vector<int> popperTail{PopcornMaker3::Cue::OverlayOff,
                                              Color_PopcornMaker3::ColourCue::PileReset};
-    static const Column kPan{{1200, 436}, false, 0.7f, 11,   {592, 436}, {188, 115}, {188, 100},
-                             {439, 817},  14,    1.3f, true, panTail,    false,      0.1f};
-    static const Column kMachine{{1200, 286}, false, 0.7f, 15,    {624, 286},  {188, 110}, {188, 110},
-                                 {489, 935},  13,    2.2f, false, machineTail, true,       0.2f};
-    static const Column kPopper{{1200, 652}, true, 0.8f, 12,    {605, 652}, {188, 115}, {188, 100},
-                                {554, 702},  14,   1.3f, false, popperTail, false,      0.1f};
+    using makers::kOffScreenX;
+    constexpr Vec2 panBowl = makers::pan::kRests.bowl, machineBowl = makers::machine::kRests.bowl,
+                   popperBowl = makers::popper::kRests.bowl;
+    static const Column kPan{{kOffScreenX, panBowl.y},
+                             false,
+                             0.7f,
+                             11,
+                             panBowl,
+                             {188, 115},
+                             {188, 100},
+                             {439, 817},
+                             14,
+                             1.3f,
+                             true,
+                             panTail,
+                             false,
+                             0.1f};
+    static const Column kMachine{{kOffScreenX, machineBowl.y},
+                                 false,
+                                 0.7f,
+                                 15,
+                                 machineBowl,
+                                 {188, 110},
+                                 {188, 110},
+                                 {489, 935},
+                                 13,
+                                 2.2f,
+                                 false,
+                                 machineTail,
+                                 true,
+                                 0.2f};
+    static const Column kPopper{{kOffScreenX, popperBowl.y},
+                                true,
+                                0.8f,
+                                12,
+                                popperBowl,
+                                {188, 115},
+                                {188, 100},
+                                {554, 702},
+                                14,
+                                1.3f,
+                                false,
+                                popperTail,
+                                false,
+                                0.1f};
     const Column& c = maker == Maker::Pan ? kPan : maker == Maker::Machine ? kMachine : kPopper;
     const auto place = [&scene](Vec2 p) { return scene.designPoint(p.x, p.y); };
 

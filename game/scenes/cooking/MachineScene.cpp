@@ -6,6 +6,7 @@
 #include "engine/core/Animation.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/app/ScreenManager.h"
+#include "game/scenes/MakerGeometry.h"
 
 using namespace engine;
 using play::CookingSound;
@@ -43,6 +44,10 @@ constexpr Vec2 kPopcornTargets[MachineScene::kKernels + 1] = {
 };
 // clang-format on
 
+// Where the tools wait, and where they come from and go back to.
+constexpr makers::ToolRests kRests = makers::machine::kRests;
+constexpr float kOffRight = makers::kOffScreenX;
+
 // Where the kernels enter the kettle, in kettleBack's space.
 constexpr Vec2 kKettleMouth{272, 340};
 
@@ -57,6 +62,14 @@ MachineScene::MachineScene(const MachineForm& machine)
     : PlayScene(play::FrameForm{.tapHintAt = {354, 749}, .maskAt = {459, 951}, .maskScale = 0.7f}),
       machine(machine),
       kernelBowlSteps(machine.kernelBowlSteps) {}
+
+Vec2 MachineScene::bowlRestPoint() const {
+    return designPoint(kRests.bowl.x, kRests.bowl.y);
+}
+
+Vec2 MachineScene::bowlStartPoint() const {
+    return designPoint(kOffRight, kRests.bowl.y);
+}
 
 Vec2 MachineScene::shutterClosedAt() const {
     return centreOf(machineBack);
@@ -84,15 +97,15 @@ void MachineScene::addSprites() {
         popcornSprites[k]->setVisible(false);
     }
 
-    oilBottle = addProp(this, "scene3_oil1.png", designPoint(1200, 406), minScale, 16);
+    oilBottle = addProp(this, "scene3_oil1.png", designPoint(kOffRight, kRests.oil.y), minScale, 16);
     oilStream = addProp(oilBottle, "scene3_oil_ani1.png", {1, 395}, 1, 0);
     oilStream->setRotation(120);
     oilStream->setVisible(false);
     oilStream->runAction(RepeatForever::create(
         Animate::create({"scene3_oil_ani1.png", "scene3_oil_ani2.png", "scene3_oil_ani3.png"}, 0.1)));
-    addTool(oilBottle, designPoint(650, 406));
+    addTool(oilBottle, designPoint(kRests.oil.x, kRests.oil.y));
 
-    saltShaker = addProp(this, "scene3_salt1.png", designPoint(1200, 344), minScale, 16);
+    saltShaker = addProp(this, "scene3_salt1.png", designPoint(kOffRight, kRests.salt.y), minScale, 16);
     saltParticle = ParticleSystem::create("sw_salt_d1.plist");
     if (saltParticle) {
         saltParticle->setPosition(61, 180);
@@ -100,7 +113,7 @@ void MachineScene::addSprites() {
         saltShaker->addChild(saltParticle, 0);
         saltParticle->setVisible(false);
     }
-    addTool(saltShaker, designPoint(603, 344));
+    addTool(saltShaker, designPoint(kRests.salt.x, kRests.salt.y));
 
     addBowl();
 
@@ -122,8 +135,8 @@ void MachineScene::conepanPosSet() {
 
 void MachineScene::enterStep(int step) {
     if (step == SaltStep) {
-        saltShaker->runAction(
-            Sequence::create(MoveTo::create(0.7, designPoint(603, 344)), call([this] { HandIndication(); })));
+        saltShaker->runAction(Sequence::create(MoveTo::create(0.7, designPoint(kRests.salt.x, kRests.salt.y)),
+                                               call([this] { HandIndication(); })));
         runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(CookingSound::AddSaltVoice); })});
     } else if (isBowlStep(step)) {
         enterBowlStep(step);
@@ -161,8 +174,8 @@ void MachineScene::tapShutter(bool first) {
     if (first) {
         tapHint->setPosition(designPoint(324, 749));
         shutter->setPositionX(shutter->getPositionX() - 160);
-        oilBottle->runAction(
-            Sequence::create(MoveTo::create(0.7, designPoint(650, 406)), call([this] { HandIndication(); })));
+        oilBottle->runAction(Sequence::create(MoveTo::create(0.7, designPoint(kRests.oil.x, kRests.oil.y)),
+                                              call([this] { HandIndication(); })));
         runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(CookingSound::AddOilVoice); })});
         return;
     }
@@ -234,13 +247,13 @@ void MachineScene::pourOil() {
 void MachineScene::shakeSalt() {
     const Vec2 at = designPoint(450, 908);
     saltShaker->setPosition(at);
-    saltShaker->runAction(
-        Sequence::create({RotateTo::create(0.5, -120), call([this] { DelayTask(Cue::ToolPouring); }),
-                          JumpTo::create(0.5, at, 10, 2), DelayTime::create(2.5),
-                          call([this] { DelayTask(Cue::ToolAboveMachine); }), RotateTo::create(0.3, 0),
-                          call([this] { DelayTask(Cue::ToolUpright); }), call([this] { machineStarBurst(); }),
-                          MoveTo::create(0.5, designPoint(603, 344)), DelayTime::create(0.3),
-                          MoveTo::create(0.5, designPoint(1200, 344)), call([this] { ToolEntry(); })}));
+    saltShaker->runAction(Sequence::create(
+        {RotateTo::create(0.5, -120), call([this] { DelayTask(Cue::ToolPouring); }),
+         JumpTo::create(0.5, at, 10, 2), DelayTime::create(2.5),
+         call([this] { DelayTask(Cue::ToolAboveMachine); }), RotateTo::create(0.3, 0),
+         call([this] { DelayTask(Cue::ToolUpright); }), call([this] { machineStarBurst(); }),
+         MoveTo::create(0.5, designPoint(kRests.salt.x, kRests.salt.y)), DelayTime::create(0.3),
+         MoveTo::create(0.5, designPoint(kOffRight, kRests.salt.y)), call([this] { ToolEntry(); })}));
     if (saltParticle)
         saltParticle->runAction(Sequence::create(
             {DelayTime::create(1.0), Show::create(), call([this] { DelaySound(CookingSound::SaltShake); }),

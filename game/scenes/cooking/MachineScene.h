@@ -100,8 +100,8 @@ class MachineScene : public PlayScene {
 
     // The kernel bowl: where it waits to be picked up, where it is parked off screen, where it
     // pours from.
-    engine::Vec2 bowlRestPoint() const { return designPoint(624, 286); }
-    engine::Vec2 bowlStartPoint() const { return designPoint(1200, 286); }
+    engine::Vec2 bowlRestPoint() const;
+    engine::Vec2 bowlStartPoint() const;
     engine::Vec2 bowlDropPoint() const { return designPoint(489, 935); }
 
     engine::Sprite* cornBowl = nullptr;

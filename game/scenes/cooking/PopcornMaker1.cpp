@@ -7,66 +7,17 @@
 #include "engine/core/Random.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/app/ScreenManager.h"
+#include "game/scenes/MakerGeometry.h"
 
 using namespace engine;
 using play::CookingSound;
 
 namespace {
 
-// Rest points of the kernels and of the popped pieces, in the pan's own space.
-constexpr Vec2 kCornTargets[PopcornMaker1::kKernels + 1] = {
-    {0, 0},
-    {71.976524f, 117.996704f},
-    {148.84998f, 150.9425f},
-    {262.66266f, 135.9671f},
-    {140.86311f, 81.057495f},
-    {227.72018f, 86.04932f},
-    {337.53946f, 118.995056f},
-    {209.74977f, 173.90472f},
-    {197.76949f, 125.98358f},
-    {119.89763f, 122.988464f},
-    {286.62323f, 88.04602f},
-    {299.60187f, 155.93433f},
-    {168.81714f, 126.98193f},
-    {241.69717f, 172.90637f},
-    {115.904205f, 163.92114f},
-    {191.77934f, 91.04111f},
-    {234.70868f, 118.995056f},
-    {109.91408f, 94.03613f},
-    {178.80069f, 176.89978f},
-    {301.59857f, 127.980286f},
-    {253.67746f, 81.057495f},
-    {220.73167f, 144.9524f},
-    {273.6446f, 171.90796f},
-    {363.49673f, 104.019745f},
-    {320.56738f, 92.03943f},
-    {147.85164f, 116.0f},
-    {92.94197f, 142.95569f},
-    {152.8434f, 169.91125f},
-    {331.5493f, 146.9491f},
-    {272.64624f, 114.003296f},
-    {209.74977f, 104.019745f},
-    {183.79248f, 144.9524f},
-    {95.93705f, 108.01315f},
-    {176.80399f, 82.05588f},
-    {212.74484f, 78.06247f},
-    {280.63312f, 140.95892f},
-    {130.87958f, 141.95728f},
-    {360.50162f, 141.95728f},
-    {251.68076f, 185.88501f},
-    {74.97155f, 141.95728f},
-    {226.72182f, 186.88336f},
-    {174.80727f, 116.99841f},
-    {243.69388f, 151.94086f},
-    {137.86806f, 108.01315f},
-    {259.6676f, 101.02466f},
-    {312.5805f, 175.90143f},
-    {131.8779f, 179.89484f},
-    {199.7662f, 190.87677f},
-    {79.963356f, 92.03943f},
-    {297.60516f, 161.92444f},
-    {158.83354f, 146.9491f},
-};
+// Where the tools wait, and where they come from and go back to.
+constexpr makers::ToolRests kRests = makers::pan::kRests;
+constexpr float kOffRight = makers::kOffScreenX;
+
 // Where the poured kernels first land (entry 5 is never drawn).
 constexpr Vec2 kKernelEntries[6] = {{0, 0}, {84, 236}, {145, 240}, {263, 210}, {318, 200}, {217, 240}};
 // Design points the oil bottle passes through while pouring.
@@ -127,21 +78,21 @@ void PopcornMaker1::addSprites() {
     panLid = addProp(panFront, "scene2_pan_lid.png", {panFront->getContentSize().width / 2, 1500}, 1, 0);
     for (int i = 1; i <= 5; ++i) pourPath[i] = designPoint(kPourPath[i].x, kPourPath[i].y);
 
-    oilBottle = addProp(this, "scene3_oil1.png", designPoint(1200, 406), minScale, 11);
+    oilBottle = addProp(this, "scene3_oil1.png", designPoint(kOffRight, kRests.oil.y), minScale, 11);
     oilStream = addProp(oilBottle, "scene3_oil_ani1.png", {1, 395}, 1, 0);
     oilStream->setRotation(120);
     oilStream->setVisible(false);
     oilStream->runAction(RepeatForever::create(
         frames({"scene3_oil_ani1.png", "scene3_oil_ani2.png", "scene3_oil_ani3.png"}, 0.1)));
-    addTool(oilBottle, designPoint(650, 406));
+    addTool(oilBottle, designPoint(kRests.oil.x, kRests.oil.y));
 
-    saltShaker = addProp(this, "scene3_salt1.png", designPoint(1200, 344), minScale, 11);
+    saltShaker = addProp(this, "scene3_salt1.png", designPoint(kOffRight, kRests.salt.y), minScale, 11);
     saltParticle = ParticleSystem::create("sw_salt_d1.plist");
     saltParticle->setPosition(61, 180);
     saltParticle->setRotation(160);
     saltShaker->addChild(saltParticle, 0);
     saltParticle->setVisible(false);
-    addTool(saltShaker, designPoint(603, 344));
+    addTool(saltShaker, designPoint(kRests.salt.x, kRests.salt.y));
 
     addKernelBowl();
     addDropZone(designPoint(249, 679), minScale);
@@ -152,10 +103,11 @@ std::string PopcornMaker1::kernelPicture(int) {
 }
 
 void PopcornMaker1::addKernelBowl() {
-    cornBowl = addProp(this, "scene1_bowl1_back.png", designPoint(1200, 436), 0.8f * minScale, 11);
+    cornBowl =
+        addProp(this, "scene1_bowl1_back.png", designPoint(kOffRight, kRests.bowl.y), 0.8f * minScale, 11);
     cornPile = addProp(cornBowl, "corn_pile.png", {188, 120}, 1.2f, 0);
     cornPile->setAnchorPoint({0.5f, 0.1f});
-    addTool(cornBowl, designPoint(592, 436));
+    addTool(cornBowl, designPoint(kRests.bowl.x, kRests.bowl.y));
 
     pourBowl = addProp(this, "scene1_bowl1_front.png", designPoint(439, 817), 0.8f * minScale, 14);
     pourBowl->setRotation(-60);
@@ -168,7 +120,7 @@ void PopcornMaker1::addKernelBowl() {
 }
 
 void PopcornMaker1::conepanPosSet() {
-    for (int k = 1; k <= kKernels; ++k) cornTargets[k] = kCornTargets[k];
+    for (int k = 1; k <= kKernels; ++k) cornTargets[k] = makers::pan::kCornTargets[std::size_t(k)];
 }
 
 // --- Steps ---
@@ -181,8 +133,9 @@ void PopcornMaker1::enterStep(int step) {
                                                 call([this] { HandIndication(); })));
             break;
         case SaltStep:
-            saltShaker->runAction(Sequence::create(MoveTo::create(0.7, designPoint(603, 344)),
-                                                   call([this] { HandIndication(); })));
+            saltShaker->runAction(
+                Sequence::create(MoveTo::create(0.7, designPoint(kRests.salt.x, kRests.salt.y)),
+                                 call([this] { HandIndication(); })));
             runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(CookingSound::AddSaltVoice); })});
             break;
         default:
@@ -193,8 +146,8 @@ void PopcornMaker1::enterStep(int step) {
 }
 
 void PopcornMaker1::enterKernelStep(int) {
-    cornBowl->runAction(
-        Sequence::create(MoveTo::create(0.7, designPoint(592, 436)), call([this] { HandIndication(); })));
+    cornBowl->runAction(Sequence::create(MoveTo::create(0.7, designPoint(kRests.bowl.x, kRests.bowl.y)),
+                                         call([this] { HandIndication(); })));
     runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(CookingSound::AddKernelsVoice); })});
 }
 
@@ -220,8 +173,8 @@ void PopcornMaker1::onControlTap(Sprite*, bool first) {
     if (first) {  // on: the flame, and the oil comes in
         stoveKnob->setTexture("scene2_stove4.png");
         stoveFlame->runAction(FadeTo::create(0.5, 255));
-        oilBottle->runAction(
-            Sequence::create(MoveTo::create(0.7, designPoint(650, 406)), call([this] { HandIndication(); })));
+        oilBottle->runAction(Sequence::create(MoveTo::create(0.7, designPoint(kRests.oil.x, kRests.oil.y)),
+                                              call([this] { HandIndication(); })));
         runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(CookingSound::AddOilVoice); })});
         return;
     }
@@ -263,8 +216,8 @@ void PopcornMaker1::onToolDropped(Sprite* tool) {
             {RotateTo::create(0.5, -120), call([this] { DelayTask(Cue::ToolTilted); }),
              JumpTo::create(0.5, at, 10, 2), DelayTime::create(2.5), RotateTo::create(0.3, 0),
              call([this] { DelayTask(Cue::ToolUpright); }), call([this] { panStarBurst(); }),
-             MoveTo::create(0.5, designPoint(603, 344)), DelayTime::create(0.3),
-             MoveTo::create(0.5, designPoint(1200, 344)), call([this] { ToolEntry(); })}));
+             MoveTo::create(0.5, designPoint(kRests.salt.x, kRests.salt.y)), DelayTime::create(0.3),
+             MoveTo::create(0.5, designPoint(kOffRight, kRests.salt.y)), call([this] { ToolEntry(); })}));
         saltParticle->runAction(Sequence::create(
             {DelayTime::create(1.0), Show::create(), call([this] { DelaySound(CookingSound::SaltShake); }),
              DelayTime::create(2.2), Hide::create(), call([this] { DelaySound(CookingSound::StopAll); })}));
@@ -300,8 +253,8 @@ void PopcornMaker1::DelayTask(int n) {
             oilBottle->runAction(Sequence::create(
                 {DelayTime::create(0.7), RotateTo::create(0.5, 0),
                  call([this] { DelayTask(Cue::ToolUpright); }), call([this] { panStarBurst(); }),
-                 MoveTo::create(0.5, designPoint(650, 406)), DelayTime::create(0.3),
-                 MoveTo::create(0.5, designPoint(1200, 406)), call([this] { ToolEntry(); })}));
+                 MoveTo::create(0.5, designPoint(kRests.oil.x, kRests.oil.y)), DelayTime::create(0.3),
+                 MoveTo::create(0.5, designPoint(kOffRight, kRests.oil.y)), call([this] { ToolEntry(); })}));
             oilStream->runAction(
                 Sequence::create(Hide::create(), call([this] { DelaySound(CookingSound::StopAll); })));
             break;
@@ -364,10 +317,10 @@ void PopcornMaker1::pourKernels() {
                                              call([this] { DelaySound(CookingSound::StopAll); })));
     pourBowl->runAction(Sequence::create(DelayTime::create(t), Hide::create()));
     lidGoesOn(t);
-    cornBowl->runAction(Sequence::create({DelayTime::create(t), call([this] { DelayTask(Cue::OverlayOff); }),
-                                          RotateTo::create(0.3, 0), call([this] { panStarBurst(); }),
-                                          MoveTo::create(0.5, designPoint(592, 436)), DelayTime::create(0.3),
-                                          MoveTo::create(0.5, designPoint(1200, 436))}));
+    cornBowl->runAction(Sequence::create(
+        {DelayTime::create(t), call([this] { DelayTask(Cue::OverlayOff); }), RotateTo::create(0.3, 0),
+         call([this] { panStarBurst(); }), MoveTo::create(0.5, designPoint(kRests.bowl.x, kRests.bowl.y)),
+         DelayTime::create(0.3), MoveTo::create(0.5, designPoint(kOffRight, kRests.bowl.y))}));
     float d = 0;
     for (int k = 1; k <= kKernels; ++k) {
         kernelFalls(k, d);

@@ -6,33 +6,18 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/app/ScreenManager.h"
+#include "game/scenes/MakerGeometry.h"
 
 using namespace engine;
 using play::CookingSound;
 
 namespace {
 
-// Where popped kernels land (and where kernel k first settles), in the popper bowl's space.
-constexpr float kCornTargets[PopcornMaker3::kKernels][2] = {
-    {121.657745f, 160.74316f}, {298.36694f, 141.77438f}, {336.30447f, 192.69061f}, {199.52957f, 140.77606f},
-    {152.60681f, 211.6594f},   {280.3965f, 218.64786f},  {175.569f, 174.72015f},   {115.6676f, 200.67746f},
-    {253.44086f, 128.79575f},  {245.45398f, 183.70538f}, {157.59857f, 128.79575f}, {88.711975f, 166.73334f},
-    {357.26996f, 170.72675f},  {298.36694f, 179.71198f}, {227.48358f, 185.70209f}, {186.55093f, 214.65445f},
-    {149.61176f, 182.70703f},  {274.40634f, 162.73987f}, {252.44254f, 229.62982f}, {143.62161f, 224.63803f},
-    {156.60022f, 156.74976f},  {231.47702f, 156.74976f}, {208.5148f, 183.70538f},  {249.44745f, 204.67087f},
-    {227.48358f, 207.66595f},  {325.32254f, 161.74152f}, {223.49014f, 140.77606f}, {309.34888f, 207.66595f},
-    {279.39813f, 194.68732f},  {183.55588f, 233.62323f}, {96.69882f, 189.69553f},  {186.55093f, 164.7366f},
-    {226.48523f, 164.7366f},   {275.40466f, 157.74811f}, {350.28143f, 192.69061f}, {246.45236f, 227.63309f},
-    {178.56409f, 144.76944f},  {140.62653f, 154.75302f}, {197.53287f, 196.68402f}, {154.60352f, 202.67416f},
-    {298.36694f, 227.63309f},  {127.64789f, 203.67252f}, {257.43427f, 186.70047f}, {211.50989f, 213.6561f},
-    {244.45563f, 172.72345f},  {180.56079f, 180.7103f},  {335.3061f, 194.68732f},  {168.5805f, 222.6413f},
-    {274.40634f, 134.78589f},  {217.5f, 228.63147f},
-};
-
 // Design points of the script.
 constexpr Vec2 kBowlAt{389, 426};
-constexpr Vec2 kOilRest{700, 606}, kSaltRest{665, 626}, kCornBowlRest{605, 652};
-constexpr float kOffRight = 1200;
+constexpr Vec2 kOilRest = makers::popper::kRests.oil, kSaltRest = makers::popper::kRests.salt,
+               kCornBowlRest = makers::popper::kRests.bowl;
+constexpr float kOffRight = makers::kOffScreenX;
 constexpr Vec2 kOilHint{698, 824}, kSaltHint{668, 766}, kCornBowlHint{600, 840};
 constexpr Vec2 kPourHint{393, 573}, kKernelPourHint{604, 901};
 constexpr Vec2 kSaltPourAt{410, 635}, kBowlPourAt{554, 702}, kDropZoneAt{379, 525};
@@ -147,8 +132,8 @@ std::string PopcornMaker3::kernelPicture(int) {
 }
 
 void PopcornMaker3::addKernelBowl() {
-    cornBowl =
-        addProp(this, "scene1_bowl1_back.png", {kOffRight * scaleX, 652 * scaleY}, 0.8f * minScale, 12);
+    cornBowl = addProp(this, "scene1_bowl1_back.png", {kOffRight * scaleX, kCornBowlRest.y * scaleY},
+                       0.8f * minScale, 12);
     cornPile = addProp(cornBowl, "corn_pile.png", {188, 120}, 1.2f, 0);
     cornPile->setAnchorPoint({0.5f, 0.1f});
 
@@ -164,7 +149,7 @@ void PopcornMaker3::addKernelBowl() {
 }
 
 void PopcornMaker3::conePosSet() {
-    for (int k = 1; k <= kKernels; ++k) cornTargets[k] = {kCornTargets[k - 1][0], kCornTargets[k - 1][1]};
+    for (int k = 1; k <= kKernels; ++k) cornTargets[k] = makers::popper::kCornTargets[std::size_t(k)];
 }
 
 // --- Steps ---
