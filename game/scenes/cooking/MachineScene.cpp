@@ -71,6 +71,10 @@ Vec2 MachineScene::bowlStartPoint() const {
     return designPoint(kOffRight, kRests.bowl.y);
 }
 
+bool MachineScene::wasShutterOpened() const {
+    return shutter->getOpacity() != untouchedOpacity;
+}
+
 Vec2 MachineScene::shutterClosedAt() const {
     return centreOf(machineBack);
 }
@@ -147,7 +151,7 @@ void MachineScene::enterStep(int step) {
 
 void MachineScene::showHint(int step) {
     if (step == ShutterAndOilStep) {
-        if (shutter->getOpacity() == untouchedOpacity)
+        if (!wasShutterOpened())
             offerControl(shutter);
         else
             offerTool(oilBottle, designPoint(649, 639));

@@ -64,6 +64,8 @@ class MachineScene : public PlayScene {
     engine::Sprite* piece(int k) const { return popcornSprites[k]; }
     engine::Vec2 cornTarget(int k) const { return cornTargets[k]; }
     engine::Vec2 popcornTarget(int k) const { return popcornTargets[k]; }
+    // The shutter has had its first tap (it keeps the switched opacity, closed again or not).
+    bool wasShutterOpened() const;
     // Where the shutter stands closed (the centre of machineBack's content).
     engine::Vec2 shutterClosedAt() const;
 

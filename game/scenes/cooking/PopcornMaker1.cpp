@@ -154,7 +154,7 @@ void PopcornMaker1::enterKernelStep(int) {
 void PopcornMaker1::showHint(int step) {
     switch (step) {
         case PanAndOilStep:
-            if (stoveKnob->getOpacity() == untouchedOpacity)
+            if (!wasKnobSwitchedOn())
                 offerControl(stoveKnob);
             else
                 offerTool(oilBottle, designPoint(649, 639));
@@ -167,6 +167,10 @@ void PopcornMaker1::showHint(int step) {
             if (step == knobOffStep()) offerControl(stoveKnob);
             break;
     }
+}
+
+bool PopcornMaker1::wasKnobSwitchedOn() const {
+    return stoveKnob->getOpacity() != untouchedOpacity;
 }
 
 void PopcornMaker1::onControlTap(Sprite*, bool first) {
@@ -196,7 +200,7 @@ void PopcornMaker1::onToolPicked(Sprite* tool) {
 }
 
 bool PopcornMaker1::dropHint(int step, Vec2& point) const {
-    if (step < 1 || step > lastKernelStep) return false;
+    if (step < PanAndOilStep || step > lastKernelStep) return false;
     point = designPoint(240, 692);
     return true;
 }

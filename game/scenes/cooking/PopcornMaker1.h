@@ -62,6 +62,8 @@ class PopcornMaker1 : public PlayScene {
     engine::Vec2 cornTarget(int k) const { return cornTargets[k]; }
     engine::Vec2 kernelEntry(int e) const { return kernelEntries[e]; }
     int getPopCount() const { return popCount; }
+    // The knob has had its first tap (it keeps the switched opacity, off again or not).
+    bool wasKnobSwitchedOn() const;
     // The step whose tap switches the stove off (the one after the last kernel step).
     int knobOffStep() const { return lastKernelStep + 1; }
 

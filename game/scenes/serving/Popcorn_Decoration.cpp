@@ -385,7 +385,7 @@ void Popcorn_Decoration::onNextLevel(Ref*) {
     frame::playButtonSound();
     TouchStatus(false);
     next->stopAllActions();
-    switch (next->getTag()) {
+    switch (getPhase()) {
         case Decorating: {
             next->setTag(Eating);
             TouchStatus(false);

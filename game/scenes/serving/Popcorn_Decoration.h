@@ -72,6 +72,7 @@ class Popcorn_Decoration : public PlayScene {
     engine::Sprite* getEatHint() const { return eatHint; }
     int getActiveTab() const { return activeTab; }
     int getBites() const { return bites; }
+    // The phase (Phase), kept in nextButton's tag.
     int getPhase() const { return menu.nextButton ? menu.nextButton->getTag() : 0; }
     bool isCameraShown() const { return cameraShown; }
 
