@@ -258,9 +258,9 @@ void PlayScene::DelaySound(int n) {
 }
 
 void PlayScene::DelayParticle(int n, Node* parent, Vec2 position) {
-    if (leaving || (n != 1 && n != 2)) return;
+    if (leaving || (n != play::StarsAndVoice && n != play::StarsOnly)) return;
     play::addStarBurst(parent, position);
-    if (n == 1) onFeedBackSound();
+    if (n == play::StarsAndVoice) onFeedBackSound();
 }
 
 void PlayScene::onFeedBackSound() {
@@ -268,7 +268,7 @@ void PlayScene::onFeedBackSound() {
 }
 
 void PlayScene::DelayTask(int n) {
-    if (n != 15) return;
+    if (n != FrameCue::Finish) return;
     // The finish: Next is enabled (still hidden), shows 1 s later with stars and a voice,
     // and input comes back on.
     MenuItemImage* next = menu.nextButton;
@@ -276,7 +276,7 @@ void PlayScene::DelayTask(int n) {
     next->setEnabled(true);
     const Size size = next->getContentSize();
     next->runAction(Sequence::create(DelayTime::create(1.0), Show::create(), call([this, next, size] {
-                                         DelayParticle(2, next, {size.width / 2, size.height / 2});
+                                         DelayParticle(play::StarsOnly, next, {size.width / 2, size.height / 2});
                                      }),
                                      call([this] { TouchStatus(true); }),
                                      call([this] { onFeedBackSound(); })));

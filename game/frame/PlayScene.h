@@ -6,8 +6,9 @@
 //
 // A scene derives from PlayScene (the cooking scenes through CookingScene, which adds the
 // tool-step protocol), passes its form to the constructor and fills in the hooks: addSprites
-// (its props), its touch handlers, ToolEntry (its first entry), DelayTask (its script cases;
-// 15 is the finish here) and goNext (its step switch). See docs/play-scenes.md.
+// (its props), its touch handlers, ToolEntry (its first entry), DelayTask (its script cases,
+// named by its Cue enum; FrameCue::Finish is the finish here) and goNext (its step switch).
+// See docs/play-scenes.md.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -117,7 +118,9 @@ class PlayScene : public engine::Layer {
     void DelaySound(int n);
     void DelayParticle(int n, engine::Node* parent, engine::Vec2 position);
     void onFeedBackSound();
-    // The scene's script dispatcher; 15 is the finish sequence.
+    // The scene's script dispatcher: each scene names its cues (an enum Cue); the frame's
+    // own is the finish sequence.
+    enum FrameCue : int { Finish = 15 };
     virtual void DelayTask(int n);
 
     // Mask overlay (cooking form): on (snapshot of the backgrounds and `bowl`, then the

@@ -8,27 +8,32 @@ namespace play {
 
 namespace {
 constexpr SoundCue kCooking[] = {
-    {1, "pour_milk.mp3", true},         {2, "add_powder.mp3", true}, {3, "Popcorn_Poppig.mp3", true},
-    {4, "add oil.mp3", false},          {5, "add salt.mp3", false},  {6, "add corn kernels.mp3", false},
-    {7, "Spill corn kernal.mp3", true}, {99, nullptr, false},
+    {CookingSound::OilPour, "pour_milk.mp3", true},
+    {CookingSound::SaltShake, "add_powder.mp3", true},
+    {CookingSound::Popping, "Popcorn_Poppig.mp3", true},
+    {CookingSound::AddOilVoice, "add oil.mp3", false},
+    {CookingSound::AddSaltVoice, "add salt.mp3", false},
+    {CookingSound::AddKernelsVoice, "add corn kernels.mp3", false},
+    {CookingSound::KernelPour, "Spill corn kernal.mp3", true},
+    {CookingSound::StopAll, nullptr, false},
 };
 constexpr SoundCue kPutBowl[] = {
-    {1, "pour_milk.mp3", true},
-    {2, "add_powder.mp3", true},
-    {3, "yogurt.mp3", false},
-    {99, nullptr, false},
+    {PutBowlSound::MilkPour, "pour_milk.mp3", true},
+    {PutBowlSound::PowderPour, "add_powder.mp3", true},
+    {PutBowlSound::Yogurt, "yogurt.mp3", false},
+    {PutBowlSound::StopAll, nullptr, false},
 };
 constexpr SoundCue kSpillBowl[] = {
-    {1, "Spill corn kernal.mp3", true},
-    {2, "add_powder.mp3", true},
-    {3, "yogurt.mp3", false},
-    {99, nullptr, false},
+    {SpillSound::KernelSpill, "Spill corn kernal.mp3", true},
+    {SpillSound::PowderPour, "add_powder.mp3", true},
+    {SpillSound::Yogurt, "yogurt.mp3", false},
+    {SpillSound::StopAll, nullptr, false},
 };
 constexpr SoundCue kDecoration[] = {
-    {1, "tap to eat.mp3", false},
-    {2, "add_powder.mp3", true},
-    {3, "yogurt.mp3", false},
-    {99, nullptr, false},
+    {DecorationSound::TapToEatVoice, "tap to eat.mp3", false},
+    {DecorationSound::PowderPour, "add_powder.mp3", true},
+    {DecorationSound::Yogurt, "yogurt.mp3", false},
+    {DecorationSound::StopAll, nullptr, false},
 };
 constexpr const char* kVoices[] = {
     "awesome.mp3",   "fantastic.mp3", "how ameing.mp3", "have a so much fun.mp3", "impressive.mp3",

@@ -18,6 +18,36 @@ struct SoundCue {
     bool loop;
 };
 
+// The rows of each table, by the number DelaySound takes.
+// The cooking scenes.
+struct CookingSound {
+    enum : int {
+        OilPour = 1,          // "pour_milk.mp3", looping
+        SaltShake = 2,        // "add_powder.mp3", looping
+        Popping = 3,          // "Popcorn_Poppig.mp3", looping
+        AddOilVoice = 4,      // "add oil.mp3"
+        AddSaltVoice = 5,     // "add salt.mp3"
+        AddKernelsVoice = 6,  // "add corn kernels.mp3"
+        KernelPour = 7,       // "Spill corn kernal.mp3", looping
+        StopAll = 99,
+    };
+};
+// PopconePutBowl.
+struct PutBowlSound {
+    enum : int { MilkPour = 1, PowderPour = 2, Yogurt = 3, StopAll = 99 };
+};
+// PopconPutTheOtherBowl and PopconAddTheBox.
+struct SpillSound {
+    enum : int { KernelSpill = 1, PowderPour = 2, Yogurt = 3, StopAll = 99 };
+};
+// Popcorn_Decoration.
+struct DecorationSound {
+    enum : int { TapToEatVoice = 1, PowderPour = 2, Yogurt = 3, StopAll = 99 };
+};
+
+// What DelayParticle(n, ...) puts on a node.
+enum Burst : int { StarsAndVoice = 1, StarsOnly = 2 };
+
 // The cooking scenes' table (also the default).
 extern const std::span<const SoundCue> kCookingSounds;
 // PopconePutBowl.

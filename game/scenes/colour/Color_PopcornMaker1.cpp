@@ -2,10 +2,6 @@
 
 using namespace engine;
 
-namespace {
-constexpr int kPileResetCase = 12;
-}  // namespace
-
 Color_PopcornMaker1::Color_PopcornMaker1()
     : PopcornMaker1(panForm({408, 834}, 0.7f), colour::kLastColourStep) {}
 
@@ -39,7 +35,7 @@ std::string Color_PopcornMaker1::popPicture(int p) {
 }
 
 void Color_PopcornMaker1::DelayTask(int n) {
-    if (n == kPileResetCase)
+    if (n == ColourCue::PileReset)
         colour.resetPile();
     else
         PopcornMaker1::DelayTask(n);

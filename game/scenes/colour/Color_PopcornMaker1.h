@@ -13,6 +13,11 @@ class Color_PopcornMaker1 : public PopcornMaker1 {
     static Color_PopcornMaker1* create() { return engine::createAutoreleased<Color_PopcornMaker1>(); }
     const char* getDescription() const override { return "Color_PopcornMaker1"; }
 
+    // The cues the coloured pan adds to the pan's.
+    enum ColourCue : int {
+        PileReset = 12,  // the poured pile back at its reset point in the bowl
+    };
+
     void DelayTask(int n) override;
 
     const colour::ColourSteps& getColourSteps() const { return colour; }

@@ -2,10 +2,6 @@
 
 using namespace engine;
 
-namespace {
-constexpr int kPileResetCase = 8;
-}
-
 Color_PopcornMaker2::Color_PopcornMaker2()
     : MachineScene(
           MachineForm{.kernelBowlSteps = colour::kColours, .bowlZAfterPour = 17, .bowlZOnItsWayOut = 17}) {}
@@ -45,7 +41,7 @@ void Color_PopcornMaker2::beforePop(int k) {
 }
 
 void Color_PopcornMaker2::DelayTask(int n) {
-    if (n == kPileResetCase)
+    if (n == ColourCue::PileReset)
         colour.resetPile();
     else
         MachineScene::DelayTask(n);

@@ -13,6 +13,11 @@ class Color_PopcornMaker2 : public MachineScene {
     static Color_PopcornMaker2* create() { return engine::createAutoreleased<Color_PopcornMaker2>(); }
     const char* getDescription() const override { return "Color_PopcornMaker2"; }
 
+    // The cues the coloured machine adds to the machine's.
+    enum ColourCue : int {
+        PileReset = 8,  // the poured pile back at its reset point in the bowl
+    };
+
     void DelayTask(int n) override;
 
     const colour::ColourSteps& getColourSteps() const { return colour; }

@@ -7,7 +7,6 @@ using namespace engine;
 namespace {
 
 constexpr float kPourSeconds = 1.3f;
-constexpr int kPileResetCase = 11;
 
 }  // namespace
 
@@ -46,7 +45,7 @@ void Color_PopcornMaker3::onSwitchedOff() {
 }
 
 void Color_PopcornMaker3::DelayTask(int n) {
-    if (n == kPileResetCase)
+    if (n == ColourCue::PileReset)
         colour.resetPile();
     else
         PopcornMaker3::DelayTask(n);

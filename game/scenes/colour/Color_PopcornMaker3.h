@@ -15,6 +15,11 @@ class Color_PopcornMaker3 : public PopcornMaker3 {
     static Color_PopcornMaker3* create() { return engine::createAutoreleased<Color_PopcornMaker3>(); }
     const char* getDescription() const override { return "Color_PopcornMaker3"; }
 
+    // The cues the coloured popper bowl adds to the popper bowl's.
+    enum ColourCue : int {
+        PileReset = 11,  // the poured pile back at its reset point in the bowl
+    };
+
     void DelayTask(int n) override;
 
     const colour::ColourSteps& getColourSteps() const { return colour; }

@@ -5,9 +5,14 @@
 #include "engine/core/Sprite.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/app/Globals.h"
+#include "game/scenes/MakerGeometry.h"
+#include "game/scenes/colour/Color_PopcornMaker1.h"
+#include "game/scenes/colour/Color_PopcornMaker2.h"
+#include "game/scenes/colour/Color_PopcornMaker3.h"
 #include "game/scenes/cooking/CookingScene.h"
 
 using namespace engine;
+using play::CookingSound;
 
 namespace colour {
 
@@ -100,12 +105,60 @@ Form formOf(Maker maker, const PlayScene& scene) {
         bool entryEveryColour;
         float kernelStep;
     };
-    static const Column kPan{{1200, 436}, false, 0.7f, 11,   {592, 436}, {188, 115}, {188, 100},
-                             {439, 817},  14,    1.3f, true, {9, 12},    false,      0.1f};
-    static const Column kMachine{{1200, 286}, false, 0.7f, 15,    {624, 286}, {188, 110}, {188, 110},
-                                 {489, 935},  13,    2.2f, false, {6, 3, 8},  true,       0.2f};
-    static const Column kPopper{{1200, 652}, true, 0.8f, 12,    {605, 652}, {188, 115}, {188, 100},
-                                {554, 702},  14,   1.3f, false, {9, 11},    false,      0.1f};
+    // The pour's tail: the overlay off (with the machine, also the bowl's z on its way out),
+    // then the pile reset.
+    static const std::vector<int> panTail{PopcornMaker1::Cue::OverlayOff,
+                                          Color_PopcornMaker1::ColourCue::PileReset};
+    static const std::vector<int> machineTail{MachineScene::Cue::OverlayOff,
+                                              MachineScene::Cue::ToolAboveMachine,
+                                              Color_PopcornMaker2::ColourCue::PileReset};
+    static const std::vector<int> popperTail{PopcornMaker3::Cue::OverlayOff,
+                                             Color_PopcornMaker3::ColourCue::PileReset};
+    using makers::kOffScreenX;
+    constexpr Vec2 panBowl = makers::pan::kRests.bowl, machineBowl = makers::machine::kRests.bowl,
+                   popperBowl = makers::popper::kRests.bowl;
+    static const Column kPan{{kOffScreenX, panBowl.y},
+                             false,
+                             0.7f,
+                             11,
+                             panBowl,
+                             {188, 115},
+                             {188, 100},
+                             {439, 817},
+                             14,
+                             1.3f,
+                             true,
+                             panTail,
+                             false,
+                             0.1f};
+    static const Column kMachine{{kOffScreenX, machineBowl.y},
+                                 false,
+                                 0.7f,
+                                 15,
+                                 machineBowl,
+                                 {188, 110},
+                                 {188, 110},
+                                 {489, 935},
+                                 13,
+                                 2.2f,
+                                 false,
+                                 machineTail,
+                                 true,
+                                 0.2f};
+    static const Column kPopper{{kOffScreenX, popperBowl.y},
+                                true,
+                                0.8f,
+                                12,
+                                popperBowl,
+                                {188, 115},
+                                {188, 100},
+                                {554, 702},
+                                14,
+                                1.3f,
+                                false,
+                                popperTail,
+                                false,
+                                0.1f};
     const Column& c = maker == Maker::Pan ? kPan : maker == Maker::Machine ? kMachine : kPopper;
     const auto place = [&scene](Vec2 p) { return scene.designPoint(p.x, p.y); };
 
@@ -182,7 +235,8 @@ void ColourSteps::enter(int toolStep) {
     cornBowl->runAction(Sequence::create(MoveTo::create(kEntrySeconds, form.rest),
                                          scene.call([this] { scene.HandIndication(); })));
     if (toolStep == kFirstColourStep)
-        scene.runOnLayer({DelayTime::create(kVoiceDelay), scene.call([this] { scene.DelaySound(6); })});
+        scene.runOnLayer({DelayTime::create(kVoiceDelay),
+                          scene.call([this] { scene.DelaySound(CookingSound::AddKernelsVoice); })});
     colorIndex += 1;
     for (int c = 1; c <= kColours; ++c) colorPiles[c]->setVisible(false);
     if (Sprite* pile = getPile(colorIndex)) pile->setVisible(true);
@@ -193,13 +247,14 @@ void ColourSteps::pour() {
     if (!cornBowl) return;
     const float t = form.pourSeconds;
     pourParticle->setVisible(true);
-    scene.DelaySound(7);
+    scene.DelaySound(CookingSound::KernelPour);
     if (Sprite* pile = getPile(colorIndex)) {
         pile->runAction(MoveTo::create(t, {pile->getPositionX() - kPileSlide, pile->getPositionY()}));
         if (form.pileGrows) pile->runAction(ScaleTo::create(t, kPouredPileScale));
     }
-    pourParticle->runAction(
-        Sequence::create(DelayTime::create(t), Hide::create(), scene.call([this] { scene.DelaySound(99); })));
+    pourParticle->runAction(Sequence::create(DelayTime::create(t), Hide::create(), scene.call([this] {
+        scene.DelaySound(CookingSound::StopAll);
+    })));
     pourBowl->runAction(Sequence::create(DelayTime::create(t), Hide::create()));
 
     std::vector<FiniteTimeAction*> leave{DelayTime::create(t)};

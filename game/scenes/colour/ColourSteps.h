@@ -35,7 +35,8 @@
 // its addSprites with the scene's values (Form, all points in layer space except the pile
 // points, which are in cornBowl's space) and its hooks:
 //   formOf(maker, scene) the values of Maker::Pan, Maker::Machine or Maker::Popper, placed
-//                       on `scene` (its tail cases: pan 9, 12; machine 6, 3, 8; popper 9, 11).
+//                       on `scene` (its tail cues: the overlay off, for the machine also the
+//                       bowl's z on its way out, then the scene's PileReset).
 //   build(form, hooks)  makes, on the scene: cornBowl ("scene1_bowl_front.png" at form.start,
 //                       form.bowlScale, z form.bowlZ), the five piles in it (at
 //                       form.pilePoint, anchor (0.5, 0.1), scale 1.3, hidden), pourBowl
@@ -47,12 +48,12 @@
 //                       as its tool with the rest point form.rest.
 //   enter(toolStep)     the colour step entry (toolStep 3 to 7): cornBowl moves 0.7 s to
 //                       form.rest then HandIndication; at 3 only the voice (0.5 s,
-//                       DelaySound(6)); colorIndex + 1; only that colour's pile shown; at 4 to 7
+//                       AddKernelsVoice); colorIndex + 1; only that colour's pile shown; at 4 to 7
 //                       the particle takes the texture of a sprite of particlePicture(colour).
 //   pour()              the pour task of the current colour (T = form.pourSeconds): particle
-//                       shown and DelaySound(7); the pile slides 100 left in T (and scales to
+//                       shown and KernelPour's sound; the pile slides 100 left in T (and scales to
 //                       1.1 when form.pileGrows); after T the particle and pourBowl hide
-//                       (DelaySound(99)); cornBowl, after T: DelayTask(n) for each of
+//                       (StopAll); cornBowl, after T: DelayTask(n) for each of
 //                       form.tailCases, stands up (0.3 s), hooks.starBurst, back to form.rest
 //                       (0.5 s), 0.3 s, out to (form.start.x, form.rest.y) (0.5 s), then the
 //                       next step: ToolEntry at once when form.entryEveryColour, else 0.5 s
@@ -121,7 +122,7 @@ struct Form {
     int pourBowlZ = 0;
     float pourSeconds = 0;          // T
     bool pileGrows = false;         // the pile also scales to 1.1 during the pour
-    std::vector<int> tailCases;     // DelayTask cases run when the pour ends
+    std::vector<int> tailCases;     // DelayTask cues run when the pour ends
     bool entryEveryColour = false;  // the next step comes at once after every colour
     float kernelStep = 0.1f;        // between the ten kernels of a colour
 };

@@ -6,8 +6,10 @@
 #include "engine/core/Animation.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/app/ScreenManager.h"
+#include "game/scenes/MakerGeometry.h"
 
 using namespace engine;
+using play::CookingSound;
 
 namespace {
 
@@ -42,6 +44,10 @@ constexpr Vec2 kPopcornTargets[MachineScene::kKernels + 1] = {
 };
 // clang-format on
 
+// Where the tools wait, and where they come from and go back to.
+constexpr makers::ToolRests kRests = makers::machine::kRests;
+constexpr float kOffRight = makers::kOffScreenX;
+
 // Where the kernels enter the kettle, in kettleBack's space.
 constexpr Vec2 kKettleMouth{272, 340};
 
@@ -56,6 +62,18 @@ MachineScene::MachineScene(const MachineForm& machine)
     : CookingScene(play::FrameForm{.tapHintAt = {354, 749}, .maskAt = {459, 951}, .maskScale = 0.7f}),
       machine(machine),
       kernelBowlSteps(machine.kernelBowlSteps) {}
+
+Vec2 MachineScene::bowlRestPoint() const {
+    return designPoint(kRests.bowl.x, kRests.bowl.y);
+}
+
+Vec2 MachineScene::bowlStartPoint() const {
+    return designPoint(kOffRight, kRests.bowl.y);
+}
+
+bool MachineScene::wasShutterOpened() const {
+    return shutter->getOpacity() != untouchedOpacity;
+}
 
 Vec2 MachineScene::shutterClosedAt() const {
     return centreOf(machineBack);
@@ -83,15 +101,15 @@ void MachineScene::addSprites() {
         popcornSprites[k]->setVisible(false);
     }
 
-    oilBottle = addProp(this, "scene3_oil1.png", designPoint(1200, 406), minScale, 16);
+    oilBottle = addProp(this, "scene3_oil1.png", designPoint(kOffRight, kRests.oil.y), minScale, 16);
     oilStream = addProp(oilBottle, "scene3_oil_ani1.png", {1, 395}, 1, 0);
     oilStream->setRotation(120);
     oilStream->setVisible(false);
     oilStream->runAction(RepeatForever::create(
         Animate::create({"scene3_oil_ani1.png", "scene3_oil_ani2.png", "scene3_oil_ani3.png"}, 0.1)));
-    addTool(oilBottle, designPoint(650, 406));
+    addTool(oilBottle, designPoint(kRests.oil.x, kRests.oil.y));
 
-    saltShaker = addProp(this, "scene3_salt1.png", designPoint(1200, 344), minScale, 16);
+    saltShaker = addProp(this, "scene3_salt1.png", designPoint(kOffRight, kRests.salt.y), minScale, 16);
     saltParticle = ParticleSystem::create("sw_salt_d1.plist");
     if (saltParticle) {
         saltParticle->setPosition(61, 180);
@@ -99,7 +117,7 @@ void MachineScene::addSprites() {
         saltShaker->addChild(saltParticle, 0);
         saltParticle->setVisible(false);
     }
-    addTool(saltShaker, designPoint(603, 344));
+    addTool(saltShaker, designPoint(kRests.salt.x, kRests.salt.y));
 
     addBowl();
 
@@ -120,24 +138,24 @@ void MachineScene::conepanPosSet() {
 // --- Steps ---
 
 void MachineScene::enterStep(int step) {
-    if (step == 2) {
-        saltShaker->runAction(
-            Sequence::create(MoveTo::create(0.7, designPoint(603, 344)), call([this] { HandIndication(); })));
-        runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(5); })});
+    if (step == SaltStep) {
+        saltShaker->runAction(Sequence::create(MoveTo::create(0.7, designPoint(kRests.salt.x, kRests.salt.y)),
+                                               call([this] { HandIndication(); })));
+        runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(CookingSound::AddSaltVoice); })});
     } else if (isBowlStep(step)) {
         enterBowlStep(step);
-    } else if (step == 1 || (step >= shutterCloseStep() && step <= switchOffStep())) {
+    } else if (step == ShutterAndOilStep || (step >= shutterCloseStep() && step <= switchOffStep())) {
         HandIndication();
     }
 }
 
 void MachineScene::showHint(int step) {
-    if (step == 1) {
-        if (shutter->getOpacity() == untouchedOpacity)
+    if (step == ShutterAndOilStep) {
+        if (!wasShutterOpened())
             offerControl(shutter);
         else
             offerTool(oilBottle, designPoint(649, 639));
-    } else if (step == 2) {
+    } else if (step == SaltStep) {
         offerTool(saltShaker, designPoint(603, 500));
     } else if (isBowlStep(step)) {
         offerTool(cornBowl, designPoint(616, 436));
@@ -160,9 +178,9 @@ void MachineScene::tapShutter(bool first) {
     if (first) {
         tapHint->setPosition(designPoint(324, 749));
         shutter->setPositionX(shutter->getPositionX() - 160);
-        oilBottle->runAction(
-            Sequence::create(MoveTo::create(0.7, designPoint(650, 406)), call([this] { HandIndication(); })));
-        runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(4); })});
+        oilBottle->runAction(Sequence::create(MoveTo::create(0.7, designPoint(kRests.oil.x, kRests.oil.y)),
+                                              call([this] { HandIndication(); })));
+        runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(CookingSound::AddOilVoice); })});
         return;
     }
     shutter->setPosition(shutterClosedAt());
@@ -174,12 +192,12 @@ void MachineScene::tapShutter(bool first) {
 void MachineScene::tapPowerSwitch(bool first) {
     if (first) {
         powerSwitch->setTexture("scene2_machine_off.png");
-        runOnLayer({DelayTime::create(1.0), call([this] { DelayTask(7); })});
+        runOnLayer({DelayTime::create(1.0), call([this] { DelayTask(Cue::Popping); })});
         return;
     }
     powerSwitch->setTexture("scene2_machine_on.png");
     runOnLayer({DelayTime::create(0.2), call([this] { machineStarBurst(); }), DelayTime::create(0.5),
-                call([this] { DelayTask(15); })});
+                call([this] { DelayTask(FrameCue::Finish); })});
 }
 
 void MachineScene::onToolPicked(Sprite*) {
@@ -190,12 +208,12 @@ void MachineScene::onToolPicked(Sprite*) {
 // 2 held, 3 pouring.
 void MachineScene::showToolPicture(int n) {
     const std::string number = std::to_string(n) + ".png";
-    if (toolStep == 1) oilBottle->setTexture("scene3_oil" + number);
-    if (toolStep == 2) saltShaker->setTexture("scene3_salt" + number);
+    if (toolStep == ShutterAndOilStep) oilBottle->setTexture("scene3_oil" + number);
+    if (toolStep == SaltStep) saltShaker->setTexture("scene3_salt" + number);
 }
 
 bool MachineScene::dropHint(int step, Vec2& point) const {
-    if (step < 1 || step > 2 + kernelBowlSteps) return false;
+    if (step < ShutterAndOilStep || step >= shutterCloseStep()) return false;
     point = designPoint(367, 857);
     return true;
 }
@@ -210,7 +228,7 @@ void MachineScene::onToolDropped(Sprite* tool) {
 }
 
 void MachineScene::onToolReturned(Sprite* tool) {
-    if (tool != cornBowl) DelayTask(5);
+    if (tool != cornBowl) DelayTask(Cue::ToolUpright);
 }
 
 void MachineScene::goNext() {
@@ -219,37 +237,38 @@ void MachineScene::goNext() {
 
 void MachineScene::pourOil() {
     oilBottle->setPosition(designPoint(511, 922));
-    oilBottle->runAction(
-        Sequence::create({RotateTo::create(0.5, -120), call([this] { DelayTask(4); }), DelayTime::create(3.0),
-                          call([this] { DelayTask(3); }), RotateTo::create(0.3, 0),
-                          call([this] { DelayTask(5); }), call([this] { machineStarBurst(); }),
-                          MoveTo::create(0.5, designPoint(603, 403)), DelayTime::create(0.3),
-                          MoveTo::create(0.5, designPoint(1200, 403)), call([this] { ToolEntry(); })}));
-    oilStream->runAction(
-        Sequence::create({DelayTime::create(0.6), Show::create(), call([this] { DelaySound(1); }),
-                          DelayTime::create(2.8), Hide::create(), call([this] { DelaySound(99); })}));
+    oilBottle->runAction(Sequence::create(
+        {RotateTo::create(0.5, -120), call([this] { DelayTask(Cue::ToolPouring); }), DelayTime::create(3.0),
+         call([this] { DelayTask(Cue::ToolAboveMachine); }), RotateTo::create(0.3, 0),
+         call([this] { DelayTask(Cue::ToolUpright); }), call([this] { machineStarBurst(); }),
+         MoveTo::create(0.5, designPoint(603, 403)), DelayTime::create(0.3),
+         MoveTo::create(0.5, designPoint(1200, 403)), call([this] { ToolEntry(); })}));
+    oilStream->runAction(Sequence::create(
+        {DelayTime::create(0.6), Show::create(), call([this] { DelaySound(CookingSound::OilPour); }),
+         DelayTime::create(2.8), Hide::create(), call([this] { DelaySound(CookingSound::StopAll); })}));
 }
 
 void MachineScene::shakeSalt() {
     const Vec2 at = designPoint(450, 908);
     saltShaker->setPosition(at);
     saltShaker->runAction(Sequence::create(
-        {RotateTo::create(0.5, -120), call([this] { DelayTask(4); }), JumpTo::create(0.5, at, 10, 2),
-         DelayTime::create(2.5), call([this] { DelayTask(3); }), RotateTo::create(0.3, 0),
-         call([this] { DelayTask(5); }), call([this] { machineStarBurst(); }),
-         MoveTo::create(0.5, designPoint(603, 344)), DelayTime::create(0.3),
-         MoveTo::create(0.5, designPoint(1200, 344)), call([this] { ToolEntry(); })}));
+        {RotateTo::create(0.5, -120), call([this] { DelayTask(Cue::ToolPouring); }),
+         JumpTo::create(0.5, at, 10, 2), DelayTime::create(2.5),
+         call([this] { DelayTask(Cue::ToolAboveMachine); }), RotateTo::create(0.3, 0),
+         call([this] { DelayTask(Cue::ToolUpright); }), call([this] { machineStarBurst(); }),
+         MoveTo::create(0.5, designPoint(kRests.salt.x, kRests.salt.y)), DelayTime::create(0.3),
+         MoveTo::create(0.5, designPoint(kOffRight, kRests.salt.y)), call([this] { ToolEntry(); })}));
     if (saltParticle)
-        saltParticle->runAction(
-            Sequence::create({DelayTime::create(1.0), Show::create(), call([this] { DelaySound(2); }),
-                              DelayTime::create(2.2), Hide::create(), call([this] { DelaySound(99); })}));
+        saltParticle->runAction(Sequence::create(
+            {DelayTime::create(1.0), Show::create(), call([this] { DelaySound(CookingSound::SaltShake); }),
+             DelayTime::create(2.2), Hide::create(), call([this] { DelaySound(CookingSound::StopAll); })}));
 }
 
 // The bowl tips over the kettle's mouth; the overlay goes on and the kernels pour.
 void MachineScene::tipBowl() {
-    cornBowl->runAction(
-        Sequence::create(Spawn::create(MoveTo::create(0.5, bowlDropPoint()), RotateTo::create(0.3, -60)),
-                         call([this] { DelayTask(1); }), call([this] { DelayTask(2); })));
+    cornBowl->runAction(Sequence::create(
+        Spawn::create(MoveTo::create(0.5, bowlDropPoint()), RotateTo::create(0.3, -60)),
+        call([this] { DelayTask(Cue::BowlUnderOverlay); }), call([this] { DelayTask(Cue::KernelPour); })));
     pourBowl->runAction(Sequence::create(DelayTime::create(0.5), Show::create()));
 }
 
@@ -261,7 +280,7 @@ void MachineScene::kernelFalls(int k, float delay) {
 // Fifty pieces fly into the display 0.1 s apart while kernel k jumps to the spot of kernel
 // 51 − k and goes; the sound stops 5.3 s after the start and the switch is offered 0.5 s later.
 void MachineScene::startPopping() {
-    DelaySound(3);
+    DelaySound(CookingSound::Popping);
     float d = 0;
     for (int k = 1; k <= kKernels; ++k) {
         beforePop(k);
@@ -272,44 +291,44 @@ void MachineScene::startPopping() {
                              Hide::create()));
         d += 0.1f;
     }
-    runOnLayer({DelayTime::create(5.3), call([this] { DelaySound(99); }), DelayTime::create(0.5),
-                call([this] { ToolEntry(); })});
+    runOnLayer({DelayTime::create(5.3), call([this] { DelaySound(CookingSound::StopAll); }),
+                DelayTime::create(0.5), call([this] { ToolEntry(); })});
 }
 
 void MachineScene::machineStarBurst() {
-    DelayParticle(1, machineFront, centreOf(machineFront));
+    DelayParticle(play::StarsAndVoice, machineFront, centreOf(machineFront));
 }
 
 // --- Script ---
 
 void MachineScene::DelayTask(int n) {
     switch (n) {
-        case 1:  // the bowl below the overlay, which shows it only through the mouth
+        case Cue::BowlUnderOverlay:  // the overlay shows the bowl only through the mouth
             cornBowl->setLocalZOrder(1);
             GeneratingRenderTexture(cornBowl);
             drawTextureRendering();
             break;
-        case 2:
+        case Cue::KernelPour:
             pourBowlStep();
             break;
-        case 3:  // the tool on its way out, above the machine
-            if (toolStep == 1) oilBottle->setLocalZOrder(16);
-            if (toolStep == 2) saltShaker->setLocalZOrder(16);
-            if (toolStep == 3) cornBowl->setLocalZOrder(machine.bowlZOnItsWayOut);
+        case Cue::ToolAboveMachine:
+            if (toolStep == ShutterAndOilStep) oilBottle->setLocalZOrder(16);
+            if (toolStep == SaltStep) saltShaker->setLocalZOrder(16);
+            if (toolStep == FirstBowlStep) cornBowl->setLocalZOrder(machine.bowlZOnItsWayOut);
             break;
-        case 4:  // pouring picture, below the machine's front
-            if (toolStep == 1) oilBottle->setLocalZOrder(14);
-            if (toolStep == 2) saltShaker->setLocalZOrder(14);
+        case Cue::ToolPouring:
+            if (toolStep == ShutterAndOilStep) oilBottle->setLocalZOrder(14);
+            if (toolStep == SaltStep) saltShaker->setLocalZOrder(14);
             showToolPicture(3);
             break;
-        case 5:
+        case Cue::ToolUpright:
             showToolPicture(1);
             break;
-        case 6:
+        case Cue::OverlayOff:
             maskOverlayOff();
             cornBowl->setLocalZOrder(machine.bowlZAfterPour);
             break;
-        case 7:
+        case Cue::Popping:
             startPopping();
             break;
         default:

@@ -20,6 +20,19 @@ class MachineScene : public CookingScene {
     static constexpr int kKernels = 50;
     static constexpr int kSlots = 60;  // storage of the kernel and piece tables; 1 to 50 used
 
+    // The script's cues (DelayTask's cases).
+    enum Cue : int {
+        BowlUnderOverlay = 1,  // the bowl goes below the mask overlay, which goes on
+        KernelPour = 2,        // the kernels fall from the tipped bowl into the kettle
+        ToolAboveMachine = 3,  // the tool on its way out, drawn above the machine
+        ToolPouring = 4,       // the oil bottle or salt shaker below the machine's front, tilted
+        ToolUpright = 5,       // ... and its resting picture again
+        OverlayOff = 6,        // the overlay goes; the bowl above the machine again
+        Popping = 7,           // fifty pieces fly into the display
+    };
+    // The steps (toolStep) before the kernel-bowl steps.
+    enum Step : int { ShutterAndOilStep = 1, SaltStep = 2, FirstBowlStep = 3 };
+
     void DelayTask(int n) override;
     // Fills cornTargets (kettle spots of the kernels, in kettleBack's space) and
     // popcornTargets (rest points of the pieces, in machineFront's space).
@@ -27,10 +40,10 @@ class MachineScene : public CookingScene {
 
     // The steps of this machine.
     int bowlSteps() const { return kernelBowlSteps; }
-    int shutterCloseStep() const { return 3 + kernelBowlSteps; }
-    int switchOnStep() const { return 4 + kernelBowlSteps; }
-    int switchOffStep() const { return 5 + kernelBowlSteps; }
-    bool isBowlStep(int step) const { return step >= 3 && step < 3 + kernelBowlSteps; }
+    int shutterCloseStep() const { return FirstBowlStep + kernelBowlSteps; }
+    int switchOnStep() const { return shutterCloseStep() + 1; }
+    int switchOffStep() const { return shutterCloseStep() + 2; }
+    bool isBowlStep(int step) const { return step >= FirstBowlStep && step < shutterCloseStep(); }
 
     // What tests and the scene dump read.
     engine::Sprite* getMachineBack() const { return machineBack; }
@@ -51,6 +64,8 @@ class MachineScene : public CookingScene {
     engine::Sprite* piece(int k) const { return popcornSprites[k]; }
     engine::Vec2 cornTarget(int k) const { return cornTargets[k]; }
     engine::Vec2 popcornTarget(int k) const { return popcornTargets[k]; }
+    // The shutter has had its first tap (it keeps the switched opacity, closed again or not).
+    bool wasShutterOpened() const;
     // Where the shutter stands closed (the centre of machineBack's content).
     engine::Vec2 shutterClosedAt() const;
 
@@ -58,8 +73,8 @@ class MachineScene : public CookingScene {
     // Values in which the plain and coloured machines differ.
     struct MachineForm {
         int kernelBowlSteps = 1;
-        int bowlZAfterPour = 15;    // cornBowl's z once the overlay is off (DelayTask(6))
-        int bowlZOnItsWayOut = 16;  // cornBowl's z as it turns back at step 3 (DelayTask(3))
+        int bowlZAfterPour = 15;    // cornBowl's z once the overlay is off (Cue::OverlayOff)
+        int bowlZOnItsWayOut = 16;  // cornBowl's z as it turns back at step 3 (Cue::ToolAboveMachine)
     };
     explicit MachineScene(const MachineForm& machine);
 
@@ -73,7 +88,7 @@ class MachineScene : public CookingScene {
     virtual void addBowl() = 0;
     // The entry of a kernel-bowl step (the bowl comes in, then HandIndication).
     virtual void enterBowlStep(int step) = 0;
-    // The kernel pour of the bowl now tipped over the kettle (DelayTask(2)).
+    // The kernel pour of the bowl now tipped over the kettle (Cue::KernelPour).
     virtual void pourBowlStep() = 0;
     // Called for each piece k as the popping starts, before its jump is set off.
     virtual void beforePop(int k) {}
@@ -87,8 +102,8 @@ class MachineScene : public CookingScene {
 
     // The kernel bowl: where it waits to be picked up, where it is parked off screen, where it
     // pours from.
-    engine::Vec2 bowlRestPoint() const { return designPoint(624, 286); }
-    engine::Vec2 bowlStartPoint() const { return designPoint(1200, 286); }
+    engine::Vec2 bowlRestPoint() const;
+    engine::Vec2 bowlStartPoint() const;
     engine::Vec2 bowlDropPoint() const { return designPoint(489, 935); }
 
     engine::Sprite* cornBowl = nullptr;

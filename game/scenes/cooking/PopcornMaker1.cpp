@@ -7,65 +7,17 @@
 #include "engine/core/Random.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/app/ScreenManager.h"
+#include "game/scenes/MakerGeometry.h"
 
 using namespace engine;
+using play::CookingSound;
 
 namespace {
 
-// Rest points of the kernels and of the popped pieces, in the pan's own space.
-constexpr Vec2 kCornTargets[PopcornMaker1::kKernels + 1] = {
-    {0, 0},
-    {71.976524f, 117.996704f},
-    {148.84998f, 150.9425f},
-    {262.66266f, 135.9671f},
-    {140.86311f, 81.057495f},
-    {227.72018f, 86.04932f},
-    {337.53946f, 118.995056f},
-    {209.74977f, 173.90472f},
-    {197.76949f, 125.98358f},
-    {119.89763f, 122.988464f},
-    {286.62323f, 88.04602f},
-    {299.60187f, 155.93433f},
-    {168.81714f, 126.98193f},
-    {241.69717f, 172.90637f},
-    {115.904205f, 163.92114f},
-    {191.77934f, 91.04111f},
-    {234.70868f, 118.995056f},
-    {109.91408f, 94.03613f},
-    {178.80069f, 176.89978f},
-    {301.59857f, 127.980286f},
-    {253.67746f, 81.057495f},
-    {220.73167f, 144.9524f},
-    {273.6446f, 171.90796f},
-    {363.49673f, 104.019745f},
-    {320.56738f, 92.03943f},
-    {147.85164f, 116.0f},
-    {92.94197f, 142.95569f},
-    {152.8434f, 169.91125f},
-    {331.5493f, 146.9491f},
-    {272.64624f, 114.003296f},
-    {209.74977f, 104.019745f},
-    {183.79248f, 144.9524f},
-    {95.93705f, 108.01315f},
-    {176.80399f, 82.05588f},
-    {212.74484f, 78.06247f},
-    {280.63312f, 140.95892f},
-    {130.87958f, 141.95728f},
-    {360.50162f, 141.95728f},
-    {251.68076f, 185.88501f},
-    {74.97155f, 141.95728f},
-    {226.72182f, 186.88336f},
-    {174.80727f, 116.99841f},
-    {243.69388f, 151.94086f},
-    {137.86806f, 108.01315f},
-    {259.6676f, 101.02466f},
-    {312.5805f, 175.90143f},
-    {131.8779f, 179.89484f},
-    {199.7662f, 190.87677f},
-    {79.963356f, 92.03943f},
-    {297.60516f, 161.92444f},
-    {158.83354f, 146.9491f},
-};
+// Where the tools wait, and where they come from and go back to.
+constexpr makers::ToolRests kRests = makers::pan::kRests;
+constexpr float kOffRight = makers::kOffScreenX;
+
 // Where the poured kernels first land (entry 5 is never drawn).
 constexpr Vec2 kKernelEntries[6] = {{0, 0}, {84, 236}, {145, 240}, {263, 210}, {318, 200}, {217, 240}};
 // Design points the oil bottle passes through while pouring.
@@ -126,21 +78,21 @@ void PopcornMaker1::addSprites() {
     panLid = addProp(panFront, "scene2_pan_lid.png", {panFront->getContentSize().width / 2, 1500}, 1, 0);
     for (int i = 1; i <= 5; ++i) pourPath[i] = designPoint(kPourPath[i].x, kPourPath[i].y);
 
-    oilBottle = addProp(this, "scene3_oil1.png", designPoint(1200, 406), minScale, 11);
+    oilBottle = addProp(this, "scene3_oil1.png", designPoint(kOffRight, kRests.oil.y), minScale, 11);
     oilStream = addProp(oilBottle, "scene3_oil_ani1.png", {1, 395}, 1, 0);
     oilStream->setRotation(120);
     oilStream->setVisible(false);
     oilStream->runAction(RepeatForever::create(
         frames({"scene3_oil_ani1.png", "scene3_oil_ani2.png", "scene3_oil_ani3.png"}, 0.1)));
-    addTool(oilBottle, designPoint(650, 406));
+    addTool(oilBottle, designPoint(kRests.oil.x, kRests.oil.y));
 
-    saltShaker = addProp(this, "scene3_salt1.png", designPoint(1200, 344), minScale, 11);
+    saltShaker = addProp(this, "scene3_salt1.png", designPoint(kOffRight, kRests.salt.y), minScale, 11);
     saltParticle = ParticleSystem::create("sw_salt_d1.plist");
     saltParticle->setPosition(61, 180);
     saltParticle->setRotation(160);
     saltShaker->addChild(saltParticle, 0);
     saltParticle->setVisible(false);
-    addTool(saltShaker, designPoint(603, 344));
+    addTool(saltShaker, designPoint(kRests.salt.x, kRests.salt.y));
 
     addKernelBowl();
     addDropZone(designPoint(249, 679), minScale);
@@ -151,10 +103,11 @@ std::string PopcornMaker1::kernelPicture(int) {
 }
 
 void PopcornMaker1::addKernelBowl() {
-    cornBowl = addProp(this, "scene1_bowl1_back.png", designPoint(1200, 436), 0.8f * minScale, 11);
+    cornBowl =
+        addProp(this, "scene1_bowl1_back.png", designPoint(kOffRight, kRests.bowl.y), 0.8f * minScale, 11);
     cornPile = addProp(cornBowl, "corn_pile.png", {188, 120}, 1.2f, 0);
     cornPile->setAnchorPoint({0.5f, 0.1f});
-    addTool(cornBowl, designPoint(592, 436));
+    addTool(cornBowl, designPoint(kRests.bowl.x, kRests.bowl.y));
 
     pourBowl = addProp(this, "scene1_bowl1_front.png", designPoint(439, 817), 0.8f * minScale, 14);
     pourBowl->setRotation(-60);
@@ -167,61 +120,66 @@ void PopcornMaker1::addKernelBowl() {
 }
 
 void PopcornMaker1::conepanPosSet() {
-    for (int k = 1; k <= kKernels; ++k) cornTargets[k] = kCornTargets[k];
+    for (int k = 1; k <= kKernels; ++k) cornTargets[k] = makers::pan::kCornTargets[std::size_t(k)];
 }
 
 // --- Steps ---
 
 void PopcornMaker1::enterStep(int step) {
     switch (step) {
-        case 1:  // the pan jumps onto the stove
+        case PanAndOilStep:  // the pan jumps onto the stove
             panBack->runAction(Sequence::create(DelayTime::create(1.0),
                                                 JumpTo::create(0.7, designPoint(284, 550), 10, 1),
                                                 call([this] { HandIndication(); })));
             break;
-        case 2:
-            saltShaker->runAction(Sequence::create(MoveTo::create(0.7, designPoint(603, 344)),
-                                                   call([this] { HandIndication(); })));
-            runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(5); })});
+        case SaltStep:
+            saltShaker->runAction(
+                Sequence::create(MoveTo::create(0.7, designPoint(kRests.salt.x, kRests.salt.y)),
+                                 call([this] { HandIndication(); })));
+            runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(CookingSound::AddSaltVoice); })});
             break;
         default:
-            if (step >= 3 && step <= lastKernelStep) enterKernelStep(step);
+            if (step >= FirstKernelStep && step <= lastKernelStep) enterKernelStep(step);
             if (step == knobOffStep()) HandIndication();
             break;
     }
 }
 
 void PopcornMaker1::enterKernelStep(int) {
-    cornBowl->runAction(
-        Sequence::create(MoveTo::create(0.7, designPoint(592, 436)), call([this] { HandIndication(); })));
-    runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(6); })});
+    cornBowl->runAction(Sequence::create(MoveTo::create(0.7, designPoint(kRests.bowl.x, kRests.bowl.y)),
+                                         call([this] { HandIndication(); })));
+    runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(CookingSound::AddKernelsVoice); })});
 }
 
 void PopcornMaker1::showHint(int step) {
     switch (step) {
-        case 1:
-            if (stoveKnob->getOpacity() == untouchedOpacity)
+        case PanAndOilStep:
+            if (!wasKnobSwitchedOn())
                 offerControl(stoveKnob);
             else
                 offerTool(oilBottle, designPoint(649, 639));
             break;
-        case 2:
+        case SaltStep:
             offerTool(saltShaker, designPoint(603, 500));
             break;
         default:
-            if (step >= 3 && step <= lastKernelStep) offerTool(cornBowl, designPoint(587, 607));
+            if (step >= FirstKernelStep && step <= lastKernelStep) offerTool(cornBowl, designPoint(587, 607));
             if (step == knobOffStep()) offerControl(stoveKnob);
             break;
     }
+}
+
+bool PopcornMaker1::wasKnobSwitchedOn() const {
+    return stoveKnob->getOpacity() != untouchedOpacity;
 }
 
 void PopcornMaker1::onControlTap(Sprite*, bool first) {
     if (first) {  // on: the flame, and the oil comes in
         stoveKnob->setTexture("scene2_stove4.png");
         stoveFlame->runAction(FadeTo::create(0.5, 255));
-        oilBottle->runAction(
-            Sequence::create(MoveTo::create(0.7, designPoint(650, 406)), call([this] { HandIndication(); })));
-        runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(4); })});
+        oilBottle->runAction(Sequence::create(MoveTo::create(0.7, designPoint(kRests.oil.x, kRests.oil.y)),
+                                              call([this] { HandIndication(); })));
+        runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(CookingSound::AddOilVoice); })});
         return;
     }
     // off: the lid flies away, the stove leaves, the pan comes to the middle
@@ -233,7 +191,7 @@ void PopcornMaker1::onControlTap(Sprite*, bool first) {
                                       MoveTo::create(0.7, {-700 * scaleX, stove->getPositionY()})));
     panBack->runAction(Sequence::create(DelayTime::create(1.7),
                                         JumpTo::create(1.0, designPoint(384, 512), 200, 1),
-                                        call([this] { DelayTask(15); })));
+                                        call([this] { DelayTask(FrameCue::Finish); })));
 }
 
 void PopcornMaker1::onToolPicked(Sprite* tool) {
@@ -242,7 +200,7 @@ void PopcornMaker1::onToolPicked(Sprite* tool) {
 }
 
 bool PopcornMaker1::dropHint(int step, Vec2& point) const {
-    if (step < 1 || step > lastKernelStep) return false;
+    if (step < PanAndOilStep || step > lastKernelStep) return false;
     point = designPoint(240, 692);
     return true;
 }
@@ -250,33 +208,35 @@ bool PopcornMaker1::dropHint(int step, Vec2& point) const {
 void PopcornMaker1::onToolDropped(Sprite* tool) {
     if (tool == oilBottle) {
         oilBottle->setPosition(designPoint(498, 800));
-        oilBottle->runAction(Sequence::create(RotateTo::create(0.5, -120), call([this] { DelayTask(4); })));
-        oilStream->runAction(
-            Sequence::create(DelayTime::create(0.6), Show::create(), call([this] { DelaySound(1); })));
-        runOnLayer({DelayTime::create(0.7), call([this] { DelayTask(1); })});
+        oilBottle->runAction(
+            Sequence::create(RotateTo::create(0.5, -120), call([this] { DelayTask(Cue::ToolTilted); })));
+        oilStream->runAction(Sequence::create(DelayTime::create(0.6), Show::create(),
+                                              call([this] { DelaySound(CookingSound::OilPour); })));
+        runOnLayer({DelayTime::create(0.7), call([this] { DelayTask(Cue::OilFirstPass); })});
     } else if (tool == saltShaker) {
         const Vec2 at = designPoint(328, 768);
         saltShaker->setPosition(at);
         saltShaker->runAction(Sequence::create(
-            {RotateTo::create(0.5, -120), call([this] { DelayTask(4); }), JumpTo::create(0.5, at, 10, 2),
-             DelayTime::create(2.5), RotateTo::create(0.3, 0), call([this] { DelayTask(5); }),
-             call([this] { panStarBurst(); }), MoveTo::create(0.5, designPoint(603, 344)),
-             DelayTime::create(0.3), MoveTo::create(0.5, designPoint(1200, 344)),
-             call([this] { ToolEntry(); })}));
-        saltParticle->runAction(
-            Sequence::create({DelayTime::create(1.0), Show::create(), call([this] { DelaySound(2); }),
-                              DelayTime::create(2.2), Hide::create(), call([this] { DelaySound(99); })}));
+            {RotateTo::create(0.5, -120), call([this] { DelayTask(Cue::ToolTilted); }),
+             JumpTo::create(0.5, at, 10, 2), DelayTime::create(2.5), RotateTo::create(0.3, 0),
+             call([this] { DelayTask(Cue::ToolUpright); }), call([this] { panStarBurst(); }),
+             MoveTo::create(0.5, designPoint(kRests.salt.x, kRests.salt.y)), DelayTime::create(0.3),
+             MoveTo::create(0.5, designPoint(kOffRight, kRests.salt.y)), call([this] { ToolEntry(); })}));
+        saltParticle->runAction(Sequence::create(
+            {DelayTime::create(1.0), Show::create(), call([this] { DelaySound(CookingSound::SaltShake); }),
+             DelayTime::create(2.2), Hide::create(), call([this] { DelaySound(CookingSound::StopAll); })}));
         saltInPan->runAction(Sequence::create(DelayTime::create(1.0), FadeTo::create(2.5, 255)));
     } else if (tool == cornBowl) {
         cornBowl->runAction(Sequence::create(
             Spawn::create(MoveTo::create(0.5, designPoint(439, 817)), RotateTo::create(0.3, -60)),
-            call([this] { DelayTask(8); }), call([this] { DelayTask(7); }), call([this] { DelayTask(6); })));
+            call([this] { DelayTask(Cue::BowlBehindOverlay); }), call([this] { DelayTask(Cue::OverlayOn); }),
+            call([this] { DelayTask(Cue::KernelPour); })));
         pourBowl->runAction(Sequence::create(DelayTime::create(0.5), Show::create()));
     }
 }
 
 void PopcornMaker1::onToolReturned(Sprite* tool) {
-    if (tool != cornBowl) DelayTask(5);
+    if (tool != cornBowl) DelayTask(Cue::ToolUpright);
 }
 
 void PopcornMaker1::goNext() {
@@ -287,46 +247,47 @@ void PopcornMaker1::goNext() {
 
 void PopcornMaker1::DelayTask(int n) {
     switch (n) {
-        case 1:
-            oilStrokes(150, 2);
+        case Cue::OilFirstPass:
+            oilStrokes(150, Cue::OilSecondPass);
             break;
-        case 2:
-            oilStrokes(255, 3);
+        case Cue::OilSecondPass:
+            oilStrokes(255, Cue::OilBottleLeaves);
             break;
-        case 3:
+        case Cue::OilBottleLeaves:
             oilBottle->runAction(Sequence::create(
-                {DelayTime::create(0.7), RotateTo::create(0.5, 0), call([this] { DelayTask(5); }),
-                 call([this] { panStarBurst(); }), MoveTo::create(0.5, designPoint(650, 406)),
-                 DelayTime::create(0.3), MoveTo::create(0.5, designPoint(1200, 406)),
-                 call([this] { ToolEntry(); })}));
-            oilStream->runAction(Sequence::create(Hide::create(), call([this] { DelaySound(99); })));
+                {DelayTime::create(0.7), RotateTo::create(0.5, 0),
+                 call([this] { DelayTask(Cue::ToolUpright); }), call([this] { panStarBurst(); }),
+                 MoveTo::create(0.5, designPoint(kRests.oil.x, kRests.oil.y)), DelayTime::create(0.3),
+                 MoveTo::create(0.5, designPoint(kOffRight, kRests.oil.y)), call([this] { ToolEntry(); })}));
+            oilStream->runAction(
+                Sequence::create(Hide::create(), call([this] { DelaySound(CookingSound::StopAll); })));
             break;
-        case 4:  // tilted picture
-            if (toolStep == 1) oilBottle->setTexture("scene3_oil3.png");
-            if (toolStep == 2) saltShaker->setTexture("scene3_salt3.png");
+        case Cue::ToolTilted:
+            if (toolStep == PanAndOilStep) oilBottle->setTexture("scene3_oil3.png");
+            if (toolStep == SaltStep) saltShaker->setTexture("scene3_salt3.png");
             break;
-        case 5:  // resting picture
-            if (toolStep == 1) oilBottle->setTexture("scene3_oil1.png");
-            if (toolStep == 2) saltShaker->setTexture("scene3_salt1.png");
+        case Cue::ToolUpright:
+            if (toolStep == PanAndOilStep) oilBottle->setTexture("scene3_oil1.png");
+            if (toolStep == SaltStep) saltShaker->setTexture("scene3_salt1.png");
             break;
-        case 6:
+        case Cue::KernelPour:
             pourKernels();
             break;
-        case 7:
+        case Cue::OverlayOn:
             GeneratingRenderTexture(cornBowl);
             drawTextureRendering();
             break;
-        case 8:
+        case Cue::BowlBehindOverlay:
             cornBowl->setLocalZOrder(1);
             break;
-        case 9:
+        case Cue::OverlayOff:
             maskOverlayOff();
             cornBowl->setLocalZOrder(12);
             break;
-        case 10:
+        case Cue::PoppingStart:
             startPopping();
             break;
-        case 11:
+        case Cue::OnePop:
             pop();
             break;
         default:
@@ -347,23 +308,23 @@ void PopcornMaker1::oilStrokes(uint8_t oilOpacity, int then) {
 
 void PopcornMaker1::panStarBurst() {
     const Size size = panBack->getContentSize();
-    DelayParticle(1, panBack, {size.width / 2 - 30, size.height / 2});
+    DelayParticle(play::StarsAndVoice, panBack, {size.width / 2 - 30, size.height / 2});
 }
 
 void PopcornMaker1::pourKernels() {
     const float t = kPourSeconds;
     pourParticle->setVisible(true);
-    DelaySound(7);
+    DelaySound(CookingSound::KernelPour);
     cornPile->runAction(MoveTo::create(t, {-150, cornPile->getPositionY()}));
     cornPile->runAction(Sequence::create(DelayTime::create(t), Hide::create()));
-    pourParticle->runAction(
-        Sequence::create(DelayTime::create(t), Hide::create(), call([this] { DelaySound(99); })));
+    pourParticle->runAction(Sequence::create(DelayTime::create(t), Hide::create(),
+                                             call([this] { DelaySound(CookingSound::StopAll); })));
     pourBowl->runAction(Sequence::create(DelayTime::create(t), Hide::create()));
     lidGoesOn(t);
-    cornBowl->runAction(
-        Sequence::create({DelayTime::create(t), call([this] { DelayTask(9); }), RotateTo::create(0.3, 0),
-                          call([this] { panStarBurst(); }), MoveTo::create(0.5, designPoint(592, 436)),
-                          DelayTime::create(0.3), MoveTo::create(0.5, designPoint(1200, 436))}));
+    cornBowl->runAction(Sequence::create(
+        {DelayTime::create(t), call([this] { DelayTask(Cue::OverlayOff); }), RotateTo::create(0.3, 0),
+         call([this] { panStarBurst(); }), MoveTo::create(0.5, designPoint(kRests.bowl.x, kRests.bowl.y)),
+         DelayTime::create(0.3), MoveTo::create(0.5, designPoint(kOffRight, kRests.bowl.y))}));
     float d = 0;
     for (int k = 1; k <= kKernels; ++k) {
         kernelFalls(k, d);
@@ -381,7 +342,8 @@ void PopcornMaker1::kernelFalls(int k, float delay) {
 
 void PopcornMaker1::lidGoesOn(float delay) {
     panLid->runAction(Sequence::create(DelayTime::create(delay), MoveTo::create(1.0, centreOf(panFront)),
-                                       DelayTime::create(2.0), call([this] { DelayTask(10); })));
+                                       DelayTime::create(2.0),
+                                       call([this] { DelayTask(Cue::PoppingStart); })));
 }
 
 std::string PopcornMaker1::popPicture(int) {
@@ -389,12 +351,12 @@ std::string PopcornMaker1::popPicture(int) {
 }
 
 void PopcornMaker1::startPopping() {
-    DelaySound(3);
+    DelaySound(CookingSound::Popping);
     float d = 0;
     for (int k = 1; k <= kKernels; ++k) {
         kernelSprites[k]->runAction(Sequence::create(DelayTime::create(d),
                                                      JumpTo::create(0.3, cornTargets[k], 25, 1),
-                                                     call([this] { DelayTask(11); })));
+                                                     call([this] { DelayTask(Cue::OnePop); })));
         d += 0.1f;
     }
 }
@@ -407,6 +369,7 @@ void PopcornMaker1::pop() {
     piece->runAction(
         Sequence::create(DelayTime::create(0.1), JumpTo::create(0.3, cornTargets[popTarget], 25, 1)));
     if (popCount == kKernels)
-        runOnLayer({call([this] { DelaySound(99); }), DelayTime::create(1.0), call([this] { ToolEntry(); })});
+        runOnLayer({call([this] { DelaySound(CookingSound::StopAll); }), DelayTime::create(1.0),
+                    call([this] { ToolEntry(); })});
     popTarget -= 1;
 }

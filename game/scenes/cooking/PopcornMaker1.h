@@ -21,6 +21,23 @@ class PopcornMaker1 : public CookingScene {
     static PopcornMaker1* create() { return engine::createAutoreleased<PopcornMaker1>(); }
     const char* getDescription() const override { return "PopcornMaker1"; }
 
+    // The script's cues (DelayTask's cases).
+    enum Cue : int {
+        OilFirstPass = 1,       // the bottle passes over the pan; the oil fades in to half
+        OilSecondPass = 2,      // a second pass; the oil fades in fully
+        OilBottleLeaves = 3,    // the bottle stands up, stars, and leaves; the next step
+        ToolTilted = 4,         // the oil bottle or salt shaker shows its pouring picture
+        ToolUpright = 5,        // ... and its resting picture again
+        KernelPour = 6,         // the kernels slide out of the tipped bowl into the pan
+        OverlayOn = 7,          // the mask overlay's snapshot, with the hole at the bowl's mouth
+        BowlBehindOverlay = 8,  // the bowl goes below the overlay
+        OverlayOff = 9,         // the overlay goes; the bowl back above the pan
+        PoppingStart = 10,      // the lid is on: the fifty kernels hop in turn
+        OnePop = 11,            // a kernel pops and lands on its place
+    };
+    // The steps (toolStep); the kernel steps follow the salt.
+    enum Step : int { PanAndOilStep = 1, SaltStep = 2, FirstKernelStep = 3 };
+
     void DelayTask(int n) override;
     void conepanPosSet();
 
@@ -45,6 +62,8 @@ class PopcornMaker1 : public CookingScene {
     engine::Vec2 cornTarget(int k) const { return cornTargets[k]; }
     engine::Vec2 kernelEntry(int e) const { return kernelEntries[e]; }
     int getPopCount() const { return popCount; }
+    // The knob has had its first tap (it keeps the switched opacity, off again or not).
+    bool wasKnobSwitchedOn() const;
     // The step whose tap switches the stove off (the one after the last kernel step).
     int knobOffStep() const { return lastKernelStep + 1; }
 

@@ -7,6 +7,7 @@
 #include "engine/render/ParticleSystem.h"
 
 using namespace engine;
+using play::CookingSound;
 
 namespace {
 constexpr float kPourSeconds = 10.2f;
@@ -43,7 +44,7 @@ void PopcornMaker2::addBowl() {
 void PopcornMaker2::enterBowlStep(int) {
     cornBowl->runAction(
         Sequence::create(MoveTo::create(0.7, bowlRestPoint()), call([this] { HandIndication(); })));
-    runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(6); })});
+    runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(CookingSound::AddKernelsVoice); })});
 }
 
 // The whole bowl slides out over 10.2 s while the fifty kernels fall in; then the bowl stands
@@ -52,17 +53,18 @@ void PopcornMaker2::pourBowlStep() {
     const float t = kPourSeconds;
     if (pourParticle) {
         pourParticle->setVisible(true);
-        pourParticle->runAction(
-            Sequence::create(DelayTime::create(t), Hide::create(), call([this] { DelaySound(99); })));
+        pourParticle->runAction(Sequence::create(DelayTime::create(t), Hide::create(),
+                                                 call([this] { DelaySound(CookingSound::StopAll); })));
     }
-    DelaySound(7);
+    DelaySound(CookingSound::KernelPour);
     cornPile->runAction(MoveTo::create(t, {-150, cornPile->getPositionY()}));
     cornPile->runAction(Sequence::create(DelayTime::create(t), Hide::create()));
     pourBowl->runAction(Sequence::create(DelayTime::create(t), Hide::create()));
     cornBowl->runAction(Sequence::create(
-        {DelayTime::create(t), call([this] { DelayTask(6); }), call([this] { DelayTask(3); }),
-         RotateTo::create(0.3, 0), call([this] { machineStarBurst(); }), MoveTo::create(0.5, bowlRestPoint()),
-         DelayTime::create(0.3), MoveTo::create(0.5, bowlStartPoint()), call([this] { ToolEntry(); })}));
+        {DelayTime::create(t), call([this] { DelayTask(Cue::OverlayOff); }),
+         call([this] { DelayTask(Cue::ToolAboveMachine); }), RotateTo::create(0.3, 0),
+         call([this] { machineStarBurst(); }), MoveTo::create(0.5, bowlRestPoint()), DelayTime::create(0.3),
+         MoveTo::create(0.5, bowlStartPoint()), call([this] { ToolEntry(); })}));
     float d = 0;
     for (int k = 1; k <= kKernels; ++k) {
         kernelFalls(k, d);

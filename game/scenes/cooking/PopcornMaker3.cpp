@@ -6,32 +6,18 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/app/ScreenManager.h"
+#include "game/scenes/MakerGeometry.h"
 
 using namespace engine;
+using play::CookingSound;
 
 namespace {
 
-// Where popped kernels land (and where kernel k first settles), in the popper bowl's space.
-constexpr float kCornTargets[PopcornMaker3::kKernels][2] = {
-    {121.657745f, 160.74316f}, {298.36694f, 141.77438f}, {336.30447f, 192.69061f}, {199.52957f, 140.77606f},
-    {152.60681f, 211.6594f},   {280.3965f, 218.64786f},  {175.569f, 174.72015f},   {115.6676f, 200.67746f},
-    {253.44086f, 128.79575f},  {245.45398f, 183.70538f}, {157.59857f, 128.79575f}, {88.711975f, 166.73334f},
-    {357.26996f, 170.72675f},  {298.36694f, 179.71198f}, {227.48358f, 185.70209f}, {186.55093f, 214.65445f},
-    {149.61176f, 182.70703f},  {274.40634f, 162.73987f}, {252.44254f, 229.62982f}, {143.62161f, 224.63803f},
-    {156.60022f, 156.74976f},  {231.47702f, 156.74976f}, {208.5148f, 183.70538f},  {249.44745f, 204.67087f},
-    {227.48358f, 207.66595f},  {325.32254f, 161.74152f}, {223.49014f, 140.77606f}, {309.34888f, 207.66595f},
-    {279.39813f, 194.68732f},  {183.55588f, 233.62323f}, {96.69882f, 189.69553f},  {186.55093f, 164.7366f},
-    {226.48523f, 164.7366f},   {275.40466f, 157.74811f}, {350.28143f, 192.69061f}, {246.45236f, 227.63309f},
-    {178.56409f, 144.76944f},  {140.62653f, 154.75302f}, {197.53287f, 196.68402f}, {154.60352f, 202.67416f},
-    {298.36694f, 227.63309f},  {127.64789f, 203.67252f}, {257.43427f, 186.70047f}, {211.50989f, 213.6561f},
-    {244.45563f, 172.72345f},  {180.56079f, 180.7103f},  {335.3061f, 194.68732f},  {168.5805f, 222.6413f},
-    {274.40634f, 134.78589f},  {217.5f, 228.63147f},
-};
-
 // Design points of the script.
 constexpr Vec2 kBowlAt{389, 426};
-constexpr Vec2 kOilRest{700, 606}, kSaltRest{665, 626}, kCornBowlRest{605, 652};
-constexpr float kOffRight = 1200;
+constexpr Vec2 kOilRest = makers::popper::kRests.oil, kSaltRest = makers::popper::kRests.salt,
+               kCornBowlRest = makers::popper::kRests.bowl;
+constexpr float kOffRight = makers::kOffScreenX;
 constexpr Vec2 kOilHint{698, 824}, kSaltHint{668, 766}, kCornBowlHint{600, 840};
 constexpr Vec2 kPourHint{393, 573}, kKernelPourHint{604, 901};
 constexpr Vec2 kSaltPourAt{410, 635}, kBowlPourAt{554, 702}, kDropZoneAt{379, 525};
@@ -39,7 +25,7 @@ constexpr Vec2 kKernelStart{217, 250};
 constexpr float kPourSeconds = 5.3f;
 constexpr int kGlowFrames = 17;
 
-constexpr int kStepOil = 1, kStepSalt = 2;
+constexpr int kStepOil = 1, kStepSalt = 2, kFirstKernelStep = 3;
 
 Vec2 centreOf(const Node* node) {
     const Size size = node->getContentSize();
@@ -146,8 +132,8 @@ std::string PopcornMaker3::kernelPicture(int) {
 }
 
 void PopcornMaker3::addKernelBowl() {
-    cornBowl =
-        addProp(this, "scene1_bowl1_back.png", {kOffRight * scaleX, 652 * scaleY}, 0.8f * minScale, 12);
+    cornBowl = addProp(this, "scene1_bowl1_back.png", {kOffRight * scaleX, kCornBowlRest.y * scaleY},
+                       0.8f * minScale, 12);
     cornPile = addProp(cornBowl, "corn_pile.png", {188, 120}, 1.2f, 0);
     cornPile->setAnchorPoint({0.5f, 0.1f});
 
@@ -163,7 +149,7 @@ void PopcornMaker3::addKernelBowl() {
 }
 
 void PopcornMaker3::conePosSet() {
-    for (int k = 1; k <= kKernels; ++k) cornTargets[k] = {kCornTargets[k - 1][0], kCornTargets[k - 1][1]};
+    for (int k = 1; k <= kKernels; ++k) cornTargets[k] = makers::popper::kCornTargets[std::size_t(k)];
 }
 
 // --- Steps ---
@@ -175,9 +161,9 @@ void PopcornMaker3::enterStep(int step) {
         runOnLayer({DelayTime::create(0.5), call([this, prompt] { DelaySound(prompt); })});
     };
     if (step == kStepOil)
-        bringIn(oilBottle, kOilRest, 4);
+        bringIn(oilBottle, kOilRest, CookingSound::AddOilVoice);
     else if (step == kStepSalt)
-        bringIn(saltShaker, kSaltRest, 5);
+        bringIn(saltShaker, kSaltRest, CookingSound::AddSaltVoice);
     else if (step <= lastKernelStep)
         enterKernelStep(step);
     else
@@ -187,7 +173,7 @@ void PopcornMaker3::enterStep(int step) {
 void PopcornMaker3::enterKernelStep(int) {
     cornBowl->runAction(Sequence::create(MoveTo::create(0.7, designPoint(kCornBowlRest.x, kCornBowlRest.y)),
                                          call([this] { HandIndication(); })));
-    runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(6); })});
+    runOnLayer({DelayTime::create(0.5), call([this] { DelaySound(CookingSound::AddKernelsVoice); })});
 }
 
 void PopcornMaker3::showHint(int step) {
@@ -204,7 +190,7 @@ void PopcornMaker3::showHint(int step) {
 bool PopcornMaker3::dropHint(int step, Vec2& point) const {
     if (step == kStepOil || step == kStepSalt)
         point = designPoint(kPourHint.x, kPourHint.y);
-    else if (step >= 3 && step <= lastKernelStep)
+    else if (step >= kFirstKernelStep && step <= lastKernelStep)
         point = designPoint(kKernelPourHint.x, kKernelPourHint.y);
     else
         return false;
@@ -219,7 +205,7 @@ void PopcornMaker3::onToolPicked(Sprite* tool) {
 }
 
 void PopcornMaker3::onToolReturned(Sprite* tool) {
-    if (tool == oilBottle || tool == saltShaker) DelayTask(5);
+    if (tool == oilBottle || tool == saltShaker) DelayTask(Cue::ToolUpright);
 }
 
 void PopcornMaker3::onTouchesBegan(const std::vector<Touch*>& touches, Event* event) {
@@ -241,7 +227,7 @@ void PopcornMaker3::onControlTap(Sprite*, bool first) {
         for (int i = 1; i <= kGlowFrames; ++i)
             frames.push_back("scene2_pop_bowl_ani" + std::to_string(i) + ".png");
         heatingGlow->runAction(RepeatForever::create(Animate::create(frames, 0.1)));
-        runOnLayer({DelayTime::create(0.5), call([this] { DelayTask(8); })});
+        runOnLayer({DelayTime::create(0.5), call([this] { DelayTask(Cue::PoppingStart); })});
         return;
     }
     powerSwitch->setTexture("scene2_pop_bowl_off.png");
@@ -249,34 +235,36 @@ void PopcornMaker3::onControlTap(Sprite*, bool first) {
     onSwitchedOff();
     const Size front = popperFront->getContentSize();
     popperLid->runAction(Sequence::create(JumpTo::create(1, {front.width / 2, front.height + 1500}, 100, 2),
-                                          call([this] { DelayTask(15); })));
+                                          call([this] { DelayTask(FrameCue::Finish); })));
 }
 
 void PopcornMaker3::onToolDropped(Sprite* tool) {
     if (tool == oilBottle) {
         oilBottle->setPosition(pourPath[5]);
-        oilBottle->runAction(Sequence::create(RotateTo::create(0.5, -120), call([this] { DelayTask(4); })));
-        oilStream->runAction(
-            Sequence::create(DelayTime::create(0.6), Show::create(), call([this] { DelaySound(1); })));
-        runOnLayer({DelayTime::create(0.7), call([this] { DelayTask(1); })});
+        oilBottle->runAction(
+            Sequence::create(RotateTo::create(0.5, -120), call([this] { DelayTask(Cue::ToolTilted); })));
+        oilStream->runAction(Sequence::create(DelayTime::create(0.6), Show::create(),
+                                              call([this] { DelaySound(CookingSound::OilPour); })));
+        runOnLayer({DelayTime::create(0.7), call([this] { DelayTask(Cue::OilFirstPass); })});
     } else if (tool == saltShaker) {
         const Vec2 at = designPoint(kSaltPourAt.x, kSaltPourAt.y);
         saltShaker->setPosition(at);
         saltShaker->runAction(Sequence::create(
-            RotateTo::create(0.5, -120), call([this] { DelayTask(4); }), JumpTo::create(0.5, at, 10, 2),
-            DelayTime::create(2.5), RotateTo::create(0.3, 0), call([this] { DelayTask(5); }),
-            call([this] { popperBurst(); }), MoveTo::create(0.5, designPoint(kSaltRest.x, kSaltRest.y)),
-            DelayTime::create(0.3), MoveTo::create(0.5, designPoint(kOffRight, kSaltRest.y)),
-            call([this] { ToolEntry(); })));
-        saltParticle->runAction(Sequence::create(DelayTime::create(1), Show::create(),
-                                                 call([this] { DelaySound(2); }), DelayTime::create(2.2),
-                                                 Hide::create(), call([this] { DelaySound(99); })));
+            RotateTo::create(0.5, -120), call([this] { DelayTask(Cue::ToolTilted); }),
+            JumpTo::create(0.5, at, 10, 2), DelayTime::create(2.5), RotateTo::create(0.3, 0),
+            call([this] { DelayTask(Cue::ToolUpright); }), call([this] { popperBurst(); }),
+            MoveTo::create(0.5, designPoint(kSaltRest.x, kSaltRest.y)), DelayTime::create(0.3),
+            MoveTo::create(0.5, designPoint(kOffRight, kSaltRest.y)), call([this] { ToolEntry(); })));
+        saltParticle->runAction(Sequence::create(
+            DelayTime::create(1), Show::create(), call([this] { DelaySound(CookingSound::SaltShake); }),
+            DelayTime::create(2.2), Hide::create(), call([this] { DelaySound(CookingSound::StopAll); })));
         saltInBowl->runAction(Sequence::create(DelayTime::create(1), FadeTo::create(2.5, 255)));
     } else if (tool == cornBowl) {
         cornBowl->runAction(
             Sequence::create(Spawn::create(MoveTo::create(0.5, designPoint(kBowlPourAt.x, kBowlPourAt.y)),
                                            RotateTo::create(0.3, -60)),
-                             call([this] { DelayTask(7); }), call([this] { DelayTask(6); })));
+                             call([this] { DelayTask(Cue::BowlUnderOverlay); }),
+                             call([this] { DelayTask(Cue::KernelPour); })));
         pourBowl->runAction(Sequence::create(DelayTime::create(0.5), Show::create()));
     }
 }
@@ -288,7 +276,7 @@ void PopcornMaker3::goNext() {
 // --- Script ---
 
 void PopcornMaker3::popperBurst() {
-    DelayParticle(1, popperFront, centreOf(popperFront));
+    DelayParticle(play::StarsAndVoice, popperFront, centreOf(popperFront));
 }
 
 void PopcornMaker3::kernelFalls(int k, float delay) {
@@ -307,17 +295,18 @@ void PopcornMaker3::lidDropsOn(float delay) {
 
 void PopcornMaker3::pourKernels() {
     pourParticle->setVisible(true);
-    DelaySound(7);
+    DelaySound(CookingSound::KernelPour);
     cornPile->runAction(MoveTo::create(kPourSeconds, {-150, cornPile->getPositionY()}));
     cornPile->runAction(Sequence::create(DelayTime::create(kPourSeconds), Hide::create()));
-    pourParticle->runAction(
-        Sequence::create(DelayTime::create(kPourSeconds), Hide::create(), call([this] { DelaySound(99); })));
+    pourParticle->runAction(Sequence::create(DelayTime::create(kPourSeconds), Hide::create(),
+                                             call([this] { DelaySound(CookingSound::StopAll); })));
     pourBowl->runAction(Sequence::create(DelayTime::create(kPourSeconds), Hide::create()));
     lidDropsOn(kPourSeconds);
     cornBowl->runAction(Sequence::create(
-        DelayTime::create(kPourSeconds), call([this] { DelayTask(9); }), RotateTo::create(0.3, 0),
-        call([this] { popperBurst(); }), MoveTo::create(0.5, designPoint(kCornBowlRest.x, kCornBowlRest.y)),
-        DelayTime::create(0.3), MoveTo::create(0.5, designPoint(kOffRight, kCornBowlRest.y))));
+        DelayTime::create(kPourSeconds), call([this] { DelayTask(Cue::OverlayOff); }),
+        RotateTo::create(0.3, 0), call([this] { popperBurst(); }),
+        MoveTo::create(0.5, designPoint(kCornBowlRest.x, kCornBowlRest.y)), DelayTime::create(0.3),
+        MoveTo::create(0.5, designPoint(kOffRight, kCornBowlRest.y))));
     for (int k = 1; k <= kKernels; ++k) kernelFalls(k, 0.1f * float(k - 1));
 }
 
@@ -327,51 +316,54 @@ std::string PopcornMaker3::popPicture(int) {
 
 void PopcornMaker3::DelayTask(int n) {
     switch (n) {
-        case 1:
-        case 2: {
+        case Cue::OilFirstPass:
+        case Cue::OilSecondPass: {
+            const bool first = n == Cue::OilFirstPass;
             std::vector<FiniteTimeAction*> moves;
             for (int i = 1; i <= 5; ++i) moves.push_back(MoveTo::create(0.5, pourPath[i]));
             oilBottle->runAction(Sequence::create(moves));
-            oilInBowl->runAction(FadeTo::create(2.5, n == 1 ? 150 : 255));
-            runOnLayer({DelayTime::create(2.5), call([this, n] { DelayTask(n + 1); })});
+            oilInBowl->runAction(FadeTo::create(2.5, first ? 150 : 255));
+            const int then = first ? Cue::OilSecondPass : Cue::OilBottleLeaves;
+            runOnLayer({DelayTime::create(2.5), call([this, then] { DelayTask(then); })});
             break;
         }
-        case 3:
+        case Cue::OilBottleLeaves:
             oilBottle->runAction(Sequence::create(
-                DelayTime::create(0.7), RotateTo::create(0.5, 0), call([this] { DelayTask(5); }),
-                call([this] { popperBurst(); }), MoveTo::create(0.5, designPoint(kOilRest.x, kOilRest.y)),
-                DelayTime::create(0.3), MoveTo::create(0.5, designPoint(kOffRight, kOilRest.y)),
-                call([this] { ToolEntry(); })));
-            oilStream->runAction(Sequence::create(Hide::create(), call([this] { DelaySound(99); })));
+                DelayTime::create(0.7), RotateTo::create(0.5, 0),
+                call([this] { DelayTask(Cue::ToolUpright); }), call([this] { popperBurst(); }),
+                MoveTo::create(0.5, designPoint(kOilRest.x, kOilRest.y)), DelayTime::create(0.3),
+                MoveTo::create(0.5, designPoint(kOffRight, kOilRest.y)), call([this] { ToolEntry(); })));
+            oilStream->runAction(
+                Sequence::create(Hide::create(), call([this] { DelaySound(CookingSound::StopAll); })));
             break;
-        case 4:
+        case Cue::ToolTilted:
             if (toolStep == kStepOil) oilBottle->setTexture("scene3_oil3.png");
             if (toolStep == kStepSalt) saltShaker->setTexture("scene3_salt3.png");
             break;
-        case 5:
+        case Cue::ToolUpright:
             if (toolStep == kStepOil) oilBottle->setTexture("scene3_oil1.png");
             if (toolStep == kStepSalt) saltShaker->setTexture("scene3_salt1.png");
             break;
-        case 6:
+        case Cue::KernelPour:
             pourKernels();
             break;
-        case 7:
+        case Cue::BowlUnderOverlay:
             cornBowl->setLocalZOrder(1);
             GeneratingRenderTexture(cornBowl);
             drawTextureRendering();
             break;
-        case 8:
-            DelaySound(3);
+        case Cue::PoppingStart:
+            DelaySound(CookingSound::Popping);
             for (int k = 1; k <= kKernels; ++k)
                 kernelSprites[k]->runAction(Sequence::create(DelayTime::create(0.1f * float(k - 1)),
                                                              JumpTo::create(0.3, cornTargets[k], 100, 1),
-                                                             call([this] { DelayTask(10); })));
+                                                             call([this] { DelayTask(Cue::OnePop); })));
             break;
-        case 9:
+        case Cue::OverlayOff:
             maskOverlayOff();
             cornBowl->setLocalZOrder(15);
             break;
-        case 10: {
+        case Cue::OnePop: {
             if (popCount >= kKernels) break;
             popCount += 1;
             Sprite* piece = kernelSprites[popCount];
@@ -379,7 +371,7 @@ void PopcornMaker3::DelayTask(int n) {
             piece->runAction(
                 Sequence::create(DelayTime::create(0.1), JumpTo::create(0.3, cornTargets[popTarget], 70, 1)));
             if (popCount == kKernels)
-                runOnLayer({call([this] { DelaySound(99); }), DelayTime::create(1.5),
+                runOnLayer({call([this] { DelaySound(CookingSound::StopAll); }), DelayTime::create(1.5),
                             call([this] { ToolEntry(); })});
             popTarget -= 1;
             break;

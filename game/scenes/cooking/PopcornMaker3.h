@@ -19,6 +19,20 @@ class PopcornMaker3 : public CookingScene {
     PopcornMaker3();
     const char* getDescription() const override { return "PopcornMaker3"; }
 
+    // The script's cues (DelayTask's cases).
+    enum Cue : int {
+        OilFirstPass = 1,      // the bottle passes over the bowl; the oil fades in to half
+        OilSecondPass = 2,     // a second pass; the oil fades in fully
+        OilBottleLeaves = 3,   // the bottle stands up, stars, and leaves; the next step
+        ToolTilted = 4,        // the oil bottle or salt shaker shows its pouring picture
+        ToolUpright = 5,       // ... and its resting picture again
+        KernelPour = 6,        // the kernels slide out of the tipped bowl into the popper
+        BowlUnderOverlay = 7,  // the bowl goes below the mask overlay, which goes on
+        PoppingStart = 8,      // the switch is on: the fifty kernels hop in turn
+        OverlayOff = 9,        // the overlay goes; the bowl above the popper again
+        OnePop = 10,           // a kernel pops and lands on its place
+    };
+
     void DelayTask(int n) override;
     void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
@@ -61,7 +75,7 @@ class PopcornMaker3 : public CookingScene {
     virtual void addKernelBowl();
     // The entry of a kernel step (3 .. lastKernelStep).
     virtual void enterKernelStep(int step);
-    // The pour (DelayTask(6)).
+    // The pour (Cue::KernelPour).
     virtual void pourKernels();
     // Picture of the p-th popped piece; the coloured scene also records it for the box.
     virtual std::string popPicture(int p);

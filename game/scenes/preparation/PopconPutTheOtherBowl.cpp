@@ -10,6 +10,7 @@
 #include "game/scenes/preparation/BowlKernels.h"
 
 using namespace engine;
+using play::SpillSound;
 
 namespace {
 
@@ -71,6 +72,26 @@ Rect PopconPutTheOtherBowl::spatulaTip() const {
 Vec2 PopconPutTheOtherBowl::bowlKernelPoint(int b, int k) const {
     const Sprite* kernel = bowlKernels[b][k];
     return convertToNodeSpace(smallBowls[b]->convertToWorldSpace(kernel->getPosition()));
+}
+
+bool PopconPutTheOtherBowl::isBottleTilting() const {
+    return pourBottle->getNumberOfRunningActions() > 0;
+}
+
+bool PopconPutTheOtherBowl::isBottleUnused(int i) const {
+    return bottles[i]->getOpacity() == untouchedOpacity;
+}
+
+bool PopconPutTheOtherBowl::isStirSoundLimited() const {
+    return shelf->getNumberOfRunningActions() > 0;
+}
+
+bool PopconPutTheOtherBowl::isSpotFading(const Sprite* spot) {
+    return spot->getTag() == kStirredTag;
+}
+
+bool PopconPutTheOtherBowl::isStirFinished() const {
+    return spatula->getTag() == kStirredTag;
 }
 
 Vec2 PopconPutTheOtherBowl::bottlePlace(int i) const {
@@ -180,7 +201,7 @@ void PopconPutTheOtherBowl::onTouchesBegan(const std::vector<Touch*>& touches, E
 
 void PopconPutTheOtherBowl::pickUp(const Touch& touch) {
     switch (bowlPhase) {
-        case 0:
+        case PourKernels:
             if (!bigBowl->getBoundingBox().containsPoint(touchPoint)) return;
             drag.begin(touch, bigBowl, bigBowl->getPosition());
             AudioEngine::getInstance().playEffect("button.mp3");
@@ -189,10 +210,10 @@ void PopconPutTheOtherBowl::pickUp(const Touch& touch) {
                 ArrowMove(pointerHand, smallBowls[currentBowl]->getPosition() + Vec2(0, 100 * scaleY),
                           kHandRotation, 2);
             return;
-        case 1:
+        case PourColour:
             pickBottle(touch);
             return;
-        case 2:
+        case Stir:
             if (!spatula->getBoundingBox().containsPoint(touchPoint)) return;
             drag.begin(touch, spatula, spatula->getPosition());
             AudioEngine::getInstance().playEffect("button.mp3");
@@ -205,15 +226,12 @@ void PopconPutTheOtherBowl::pickUp(const Touch& touch) {
 }
 
 void PopconPutTheOtherBowl::pickBottle(const Touch& touch) {
-    // While the chosen bottle tilts over the bowl, the shelf stays shut.
-    if (pourBottle->getNumberOfRunningActions() > 0) return;
+    if (isBottleTilting()) return;
     // Every bottle not used yet is tried; when two contain the touch, the higher index wins.
     const Vec2 onShelf = shelf->convertToNodeSpace(convertToWorldSpace(touchPoint));
     int hit = -1;
     for (int i = 0; i < kBowls; ++i)
-        if (bottles[i]->getBoundingBox().containsPoint(onShelf) &&
-            bottles[i]->getOpacity() == untouchedOpacity)
-            hit = i;
+        if (bottles[i]->getBoundingBox().containsPoint(onShelf) && isBottleUnused(i)) hit = i;
     if (hit < 0) return;
     chosenColour = hit;
     AudioEngine::getInstance().playEffect("button.mp3");
@@ -232,7 +250,7 @@ void PopconPutTheOtherBowl::onTouchesMoved(const std::vector<Touch*>& touches, E
     // Only the finger that picked the item up moves it.
     if (!drag.heldBy(touches)) return;
     switch (bowlPhase) {
-        case 0:
+        case PourKernels:
             bigBowl->setPosition(touchPoint);
             if (!bigBowl->getBoundingBox().intersectsRect(getBigBowlPourZone())) return;
             drag.end();
@@ -242,7 +260,7 @@ void PopconPutTheOtherBowl::onTouchesMoved(const std::vector<Touch*>& touches, E
                 Spawn::create(JumpTo::create(1.5, screenPoint(394, 578), 200, 1), RotateTo::create(1.5, -75)),
                 call([this] { onKernelsPoured(); })));
             return;
-        case 1:
+        case PourColour:
             pourBottle->setPosition(touchPoint);
             if (!pourBottle->getBoundingBox().intersectsRect(getBottlePourZone())) return;
             pointerHand->setVisible(false);
@@ -254,7 +272,7 @@ void PopconPutTheOtherBowl::onTouchesMoved(const std::vector<Touch*>& touches, E
                 Spawn::create(JumpTo::create(1.0, screenPoint(371, 553), 250, 1), RotateTo::create(1.0, -90)),
                 call([this] { onColorPoured(); })));
             return;
-        case 2:
+        case Stir:
             stir();
             return;
         default:
@@ -270,7 +288,7 @@ void PopconPutTheOtherBowl::onTouchesEnded(const std::vector<Touch*>& touches, E
     // A drop ends the drag in every phase: the item goes home and later touches start afresh.
     drag.end();
     switch (bowlPhase) {
-        case 1:
+        case PourColour:
             TouchOff(kDropLock);
             pointerHand->setVisible(false);
             pourBottle->runAction(
@@ -278,13 +296,13 @@ void PopconPutTheOtherBowl::onTouchesEnded(const std::vector<Touch*>& touches, E
                                                ScaleTo::create(kDropLock, 0.5f)),
                                  call([this] { onBottleReturned(); })));
             return;
-        case 0:
+        case PourKernels:
             TouchOff(kDropLock);
             pointerHand->setVisible(false);
             bigBowl->runAction(Sequence::create(JumpTo::create(kDropLock, screenPoint(599, 334), 150, 1),
                                                 call([this] { onBigBowlReturned(); })));
             return;
-        case 2:
+        case Stir:
             TouchOff(kDropLock);
             spatula->runAction(JumpTo::create(kDropLock, screenPoint(258, 466), 150, 1));
             return;
@@ -306,7 +324,7 @@ void PopconPutTheOtherBowl::onBigBowlReturned() {
 // --- Phase 0: the kernels ---
 
 void PopconPutTheOtherBowl::onKernelsPoured() {
-    DelaySound(1);
+    DelaySound(SpillSound::KernelSpill);
     for (int i = 0; i < kPouredPerBowl && bigCount > 0; ++i) {
         Sprite* source = bigBowlKernels[bigCount];
         const Vec2 from = convertToNodeSpace(bigBowl->convertToWorldSpace(source->getPosition()));
@@ -345,12 +363,12 @@ void PopconPutTheOtherBowl::onPouredKernelLanded(int i) {
 }
 
 void PopconPutTheOtherBowl::onKernelPourEnded() {
-    DelaySound(99);
+    DelaySound(SpillSound::StopAll);
     AudioEngine::getInstance().playEffect("add color.mp3");
 }
 
 void PopconPutTheOtherBowl::onColourStepStarted() {
-    bowlPhase = 1;
+    bowlPhase = PourColour;
     shelf->runAction(Sequence::create(EaseBackInOut::create(MoveTo::create(1.0, screenPoint(381, 934))),
                                       call([this] { onShelfArrived(); })));
     TouchStatus(true);
@@ -398,7 +416,7 @@ void PopconPutTheOtherBowl::onDropFallen(int j) {
 void PopconPutTheOtherBowl::onStirStepStarted() {
     shelf->runAction(EaseBackInOut::create(MoveTo::create(1.0, {381 * scaleX, 500 * scaleY + 934 * scaleY})));
     TouchStatus(true);
-    bowlPhase = 2;
+    bowlPhase = Stir;
     AudioEngine::getInstance().playEffect("mix it well.mp3");
     bottles[chosenColour]->setVisible(true);
     pourBottle->setVisible(false);
@@ -418,7 +436,7 @@ void PopconPutTheOtherBowl::stir() {
     std::vector<Sprite*>& overlays = colourKernels[currentBowl];
     for (int k = 0; k < kBowlKernels; ++k) {
         if (!spatulaTip().containsPoint(bowlKernelPoint(currentBowl, k))) continue;
-        if (shelf->getNumberOfRunningActions() == 0) {
+        if (!isStirSoundLimited()) {
             stirSoundId = audio.playEffect("stir_1.mp3");
             shelf->runAction(DelayTime::create(kStirSoundGap));
         }
@@ -432,7 +450,7 @@ void PopconPutTheOtherBowl::stir() {
         for (Sprite* kernel : plain)
             if (kernel->getOpacity() >= 11) kernel->setOpacity(kernel->getOpacity() - 1);
         Sprite* spot = colourSpots[currentBowl];
-        if (spot->getTag() != kStirredTag) {
+        if (!isSpotFading(spot)) {
             spot->runAction(FadeOut::create(2.0));
             spot->setTag(kStirredTag);
         }
@@ -441,10 +459,10 @@ void PopconPutTheOtherBowl::stir() {
         plain[k]->setOpacity(0);
         bool stirred = true;
         for (int i = 0; i < kPouredPerBowl; ++i) stirred = stirred && overlays[i]->getOpacity() >= 235;
-        if (!stirred || spatula->getTag() == kStirredTag) continue;
+        if (!stirred || isStirFinished()) continue;
         spatula->setTag(kStirredTag);
         drag.end();
-        bowlPhase = -1;
+        bowlPhase = BetweenBowls;
         TouchStatus(false);
         spatula->setTexture("scene4_spatula.png");
         spatula->runAction(Sequence::create(JumpTo::create(1.5, screenPoint(-242, 466), 150, 1),
@@ -469,7 +487,7 @@ void PopconPutTheOtherBowl::onBowlHome() {
         TouchStatus(false);
         bigBowl->runAction(Sequence::create(DelayTime::create(1.2),
                                             MoveTo::create(0.5, {1500 * scaleX, bigBowl->getPositionY()}),
-                                            call([this] { DelayTask(15); })));
+                                            call([this] { DelayTask(FrameCue::Finish); })));
         return;
     }
     smallBowls[currentBowl]->runAction(Sequence::create(
@@ -478,7 +496,7 @@ void PopconPutTheOtherBowl::onBowlHome() {
 
 void PopconPutTheOtherBowl::onNextBowlReady() {
     TouchStatus(true);
-    bowlPhase = 0;
+    bowlPhase = PourKernels;
     AudioEngine::getInstance().playEffect("add corn kernels.mp3");
     spatula->setTag(kWaitingTag);
     if (!hintsDone) pointAtBigBowl();

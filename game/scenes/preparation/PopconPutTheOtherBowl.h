@@ -22,6 +22,8 @@ class PopconPutTheOtherBowl : public PlayScene {
     static constexpr int kBigKernels = 300;
     static constexpr int kBowlKernels = 60;
     static constexpr int kPouredPerBowl = 30;
+    // What the player does with the current small bowl (bowlPhase).
+    enum BowlPhase : int { PourKernels = 0, PourColour = 1, Stir = 2, BetweenBowls = -1 };
 
     // The scene has no tool steps.
     void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
@@ -92,8 +94,17 @@ class PopconPutTheOtherBowl : public PlayScene {
     engine::Rect screenRect(float x, float y, float w, float h) const {
         return {x * scaleX, y * scaleY, w * scaleX, h * scaleY};
     }
+    // The chosen bottle is tilting over the bowl (it runs its pour): the shelf stays shut.
+    bool isBottleTilting() const;
+    // Bottle i has not poured yet (a used one is dimmed).
+    bool isBottleUnused(int i) const;
+    // The stirring sound's rate limit: the shelf runs a delay after each sound.
+    bool isStirSoundLimited() const;
+    // The bowl's colour spot has begun to fade, and the bowl's stir has finished (their tags).
+    static bool isSpotFading(const engine::Sprite* spot);
+    bool isStirFinished() const;
 
-    int bowlPhase = 0;
+    BowlPhase bowlPhase = PourKernels;
     int currentBowl = 0;
     int bigCount = 0;
     bool hintsDone = false;

@@ -92,6 +92,14 @@ void PopconePutBowl::conPos() {
     for (const Vec2& p : kCobPoints) cobPoints.push_back(screenPoint(p.x, p.y));
 }
 
+bool PopconePutBowl::isScrapeSoundLimited() const {
+    return plate->getNumberOfRunningActions() > 0;
+}
+
+bool PopconePutBowl::isScraped(const Sprite* cob) const {
+    return cob->getOpacity() != untouchedOpacity;
+}
+
 bool PopconePutBowl::ConeDone(int c) const {
     if (c < 0 || c >= kCobs || cobPieces[c].empty()) return false;
     for (const Sprite* piece : cobPieces[c])
@@ -145,11 +153,9 @@ void PopconePutBowl::onTouchesEnded(const std::vector<Touch*>& touches, Event*) 
 }
 
 void PopconePutBowl::pickUpCob() {
-    if (currentCob > 2) return;
+    if (currentCob >= kCobs) return;
     Sprite* cob = cobs[currentCob];
-    if (!cob->getBoundingBox().containsPoint(touchPoint) || isDragging ||
-        cob->getOpacity() != untouchedOpacity)
-        return;
+    if (!cob->getBoundingBox().containsPoint(touchPoint) || isDragging || isScraped(cob)) return;
     isDragging = 1;
     AudioEngine::getInstance().playEffect("button.mp3");
     cobHome = cob->getPosition();
@@ -184,7 +190,7 @@ void PopconePutBowl::scrape() {
 
     pointerHand->setVisible(false);
     pointerHand->stopAllActions();
-    if (plate->getNumberOfRunningActions() == 0) {
+    if (!isScrapeSoundLimited()) {
         AudioEngine::getInstance().playEffect("scrape_ice.mp3");
         plate->runAction(DelayTime::create(kScrapeSoundGap));
     }
@@ -233,13 +239,13 @@ void PopconePutBowl::onKernelSettled(Sprite* kernel) {
     isDragging = 0;
     TouchOff(1.5f);
     cobs[currentCob]->runAction(EaseBackOut::create(MoveBy::create(1.5, {1500 * scaleX, 0})));
-    if (currentCob == 2) {
+    if (currentCob == kCobs - 1) {
         TouchStatus(false);
         bigBowl->runAction(Sequence::create(DelayTime::create(0.7),
                                             Spawn::create(JumpTo::create(0.5, designPoint(384, 512), 100, 1),
                                                           ScaleTo::create(0.4, 1.2f * minScale))));
         plate->runAction(MoveTo::create(0.7, {-700 * scaleX, plate->getPositionY()}));
-        runOnLayer({DelayTime::create(1.3), call([this] { DelayTask(15); })});
+        runOnLayer({DelayTime::create(1.3), call([this] { DelayTask(FrameCue::Finish); })});
         return;
     }
     ++currentCob;

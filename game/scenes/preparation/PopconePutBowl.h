@@ -61,6 +61,10 @@ class PopconePutBowl : public PlayScene {
     void onCobReturned();
     void pointAtCurrentCob();
     engine::Vec2 screenPoint(float x, float y) const { return frame::screenPoint(factors, x, y); }
+    // The scraping sound's rate limit: the plate runs a delay after each sound.
+    bool isScrapeSoundLimited() const;
+    // A cob being scraped keeps the switched opacity: it cannot be picked up again.
+    bool isScraped(const engine::Sprite* cob) const;
 
     engine::Sprite* plate = nullptr;
     engine::Sprite* bigBowl = nullptr;

@@ -12,6 +12,9 @@ class PopconAddTheBox : public PlayScene {
   public:
     static constexpr int kPieces = 51;
     static constexpr int kScoop = 17;
+    static constexpr int kPours = 3;
+    // The shovel's tag: what it has done last.
+    enum ShovelTag : int { ShovelEmpty = 0, ShovelScooped = 10, ShovelPoured = 101 };
 
     PopconAddTheBox();
     static engine::Scene* createScene() { return createSceneOf<PopconAddTheBox>(); }
@@ -44,6 +47,10 @@ class PopconAddTheBox : public PlayScene {
 
   private:
     engine::Vec2 lp(float x, float y) const { return {x * scaleX, y * scaleY}; }
+    // The shovel carries a scoop (its tag since the scoop).
+    bool shovelHoldsScoop() const;
+    // The shovel can be taken up: not yet put away after the last pour (its opacity).
+    bool canTakeShovel() const;
     void shovelHint();
     void onShovelLanded();
     void startScoop();

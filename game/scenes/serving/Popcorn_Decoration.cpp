@@ -13,6 +13,7 @@
 #include "game/scenes/serving/BoxContents.h"
 
 using namespace engine;
+using play::DecorationSound;
 
 MyAds* Popcorn_Decorationad1 = nullptr;
 
@@ -235,7 +236,7 @@ void Popcorn_Decoration::StickerChange(Ref* sender) {
     currentSticker = t;
     boxSticker->setVisible(true);
     boxSticker->setTexture(numbered("sticker_", t));
-    runAction(call([this] { DelayParticle(1, boxSticker, centreOf(boxSticker)); }));
+    runAction(call([this] { DelayParticle(play::StarsAndVoice, boxSticker, centreOf(boxSticker)); }));
     countCategory(StickerUsed);
 }
 
@@ -245,7 +246,7 @@ void Popcorn_Decoration::BoxChange(Ref* sender) {
     frame::playButtonSound();
     currentDesign = t;
     boxFront->setTexture(numbered(WhichPopcorn == 1 ? "square_box_" : "round_box_", t));
-    runAction(call([this] { DelayParticle(1, boxFront, centreOf(boxFront)); }));
+    runAction(call([this] { DelayParticle(play::StarsAndVoice, boxFront, centreOf(boxFront)); }));
     countCategory(DesignUsed);
 }
 
@@ -273,7 +274,7 @@ void Popcorn_Decoration::countCategory(int category) {
     categoryUsed[category] = true;
     if (++usedCategories == 4) {
         usedCategories = 0;
-        DelayTask(15);
+        DelayTask(FrameCue::Finish);
     }
 }
 
@@ -321,7 +322,7 @@ void Popcorn_Decoration::takeBite(Vec2 boxPoint) {
         addChild(crumbs, 14);
         mask.maskSprite->setPosition(touchPoint);
         drawTextureRendering();
-        if (bites > 7 && !menu.nextButton->isVisible() && !cameraShown) showCamera();
+        if (bites >= kBitesForCamera && !menu.nextButton->isVisible() && !cameraShown) showCamera();
         return;
     }
 }
@@ -332,7 +333,7 @@ void Popcorn_Decoration::showCamera() {
     next->setEnabled(true);
     next->runAction(Sequence::create(
         Show::create(), FadeTo::create(1.0, 255),
-        call([this] { DelayParticle(2, menu.nextButton, centreOf(menu.nextButton)); }),
+        call([this] { DelayParticle(play::StarsOnly, menu.nextButton, centreOf(menu.nextButton)); }),
         DelayTime::create(0.25), call([this] { onFeedBackSound(); }), call([this] { TouchStatus(true); })));
 }
 
@@ -384,7 +385,7 @@ void Popcorn_Decoration::onNextLevel(Ref*) {
     frame::playButtonSound();
     TouchStatus(false);
     next->stopAllActions();
-    switch (next->getTag()) {
+    switch (getPhase()) {
         case Decorating: {
             next->setTag(Eating);
             TouchStatus(false);
@@ -401,15 +402,16 @@ void Popcorn_Decoration::onNextLevel(Ref*) {
             const Vec2 at = boxFront->getPosition();
             const float bob = 30 * minScale;
             eatHint->runAction(Sequence::create(
-                DelayTime::create(0.5), call([this] { DelaySound(1); }), MoveTo::create(1.0, at),
-                MoveTo::create(0.75, {at.x, at.y - bob}), MoveTo::create(0.75, {at.x, at.y + bob}),
-                MoveTo::create(0.75, at), Hide::create(), call([this] { TouchStatus(true); })));
+                DelayTime::create(0.5), call([this] { DelaySound(DecorationSound::TapToEatVoice); }),
+                MoveTo::create(1.0, at), MoveTo::create(0.75, {at.x, at.y - bob}),
+                MoveTo::create(0.75, {at.x, at.y + bob}), MoveTo::create(0.75, at), Hide::create(),
+                call([this] { TouchStatus(true); })));
 
             thumbList->setPositionX(2000 * scaleX);
             thumbPanel->setVisible(false);
             for (ui::Button* tab : tabButtons) tab->setVisible(false);
 
-            next->runAction(Sequence::create(call([this] { Next_Wait(1); }),
+            next->runAction(Sequence::create(call([this] { Next_Wait(Photograph); }),
                                              ScaleTo::create(0.2, 0.95f * minScale),
                                              ScaleTo::create(0.2, minScale), Hide::create()));
             break;
@@ -420,7 +422,7 @@ void Popcorn_Decoration::onNextLevel(Ref*) {
             TouchStatus(false);
             next->runAction(Sequence::create(ScaleTo::create(0.5, 0.95f * minScale),
                                              ScaleTo::create(0.5, 1.05f * minScale),
-                                             call([this] { Next_Wait(2); })));
+                                             call([this] { Next_Wait(FinalScreen); })));
             break;
         default:
             break;
@@ -428,11 +430,11 @@ void Popcorn_Decoration::onNextLevel(Ref*) {
 }
 
 void Popcorn_Decoration::Next_Wait(int n) {
-    if (n == 2) {
+    if (n == FinalScreen) {
         goNext();
         return;
     }
-    if (n != 1) return;
+    if (n != Photograph) return;
     if (Popcorn_Decorationad1) {
         Popcorn_Decorationad1->removeFromParent();
         Popcorn_Decorationad1 = nullptr;

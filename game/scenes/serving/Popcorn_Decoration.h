@@ -24,6 +24,10 @@ class Popcorn_Decoration : public PlayScene {
     static constexpr const char* kPhotoFile = "RenderedImage.jpg";
     // nextButton's tag.
     enum Phase { Decorating = 0, Eating = 1, Leaving = 2 };
+    // Next_Wait's steps.
+    enum NextStep : int { Photograph = 1, FinalScreen = 2 };
+    // The bites that bring the camera button.
+    static constexpr int kBitesForCamera = 8;
 
     Popcorn_Decoration();
     ~Popcorn_Decoration() override;
@@ -38,7 +42,7 @@ class Popcorn_Decoration : public PlayScene {
     void ToolEntry() override { TouchStatus(true); }
     // By phase: the photograph and the eating hint, then the camera's way to the final screen.
     void onNextLevel(engine::Ref* sender) override;
-    // 1: the photograph; 2: the final screen.
+    // NextStep::Photograph or NextStep::FinalScreen.
     void Next_Wait(int n) override;
 
     void CornPosSet();
@@ -68,6 +72,7 @@ class Popcorn_Decoration : public PlayScene {
     engine::Sprite* getEatHint() const { return eatHint; }
     int getActiveTab() const { return activeTab; }
     int getBites() const { return bites; }
+    // The phase (Phase), kept in nextButton's tag.
     int getPhase() const { return menu.nextButton ? menu.nextButton->getTag() : 0; }
     bool isCameraShown() const { return cameraShown; }
 
