@@ -8,6 +8,7 @@
 #include "CookingFixture.h"
 #include "game/app/Globals.h"
 #include "game/app/ScreenManager.h"
+#include "game/scenes/cooking/CookingScene.h"
 #include "game/scenes/cooking/PopcornMaker1.h"
 #include "game/scenes/cooking/PopcornMaker2.h"
 #include "game/scenes/cooking/PopcornMaker3.h"
@@ -17,16 +18,16 @@ using engine::Vec2;
 namespace {
 
 template <class Scene>
-engine::Sprite* oilOf(PlayScene* scene) {
+engine::Sprite* oilOf(CookingScene* scene) {
     return static_cast<Scene*>(scene)->getOilBottle();
 }
 
 struct Maker {
     const char* name;
     void (*open)();
-    engine::Sprite* (*oil)(PlayScene*);
+    engine::Sprite* (*oil)(CookingScene*);
     // The control whose first tap brings the oil in (none: the oil comes in by itself).
-    engine::Node* (*control)(PlayScene*);
+    engine::Node* (*control)(CookingScene*);
     Vec2 pourPoint;  // where the dropped bottle stands, in surface pixels at 768 x 1024
 };
 
@@ -34,23 +35,23 @@ const Maker kMakers[] = {
     {"pan",
      &ScreenManager::onPopcornMaker1,
      &oilOf<PopcornMaker1>,
-     [](PlayScene* s) -> engine::Node* { return static_cast<PopcornMaker1*>(s)->getStoveKnob(); },
+     [](CookingScene* s) -> engine::Node* { return static_cast<PopcornMaker1*>(s)->getStoveKnob(); },
      {498, 800}},
     {"machine",
      &ScreenManager::onPopcornMaker2,
      &oilOf<PopcornMaker2>,
-     [](PlayScene* s) -> engine::Node* { return static_cast<PopcornMaker2*>(s)->getShutter(); },
+     [](CookingScene* s) -> engine::Node* { return static_cast<PopcornMaker2*>(s)->getShutter(); },
      {511, 922}},
     {"popper",
      &ScreenManager::onPopcornMaker3,
      &oilOf<PopcornMaker3>,
-     [](PlayScene*) -> engine::Node* { return nullptr; },
+     [](CookingScene*) -> engine::Node* { return nullptr; },
      {597, 684}},
 };
 
 class ToolDropTest : public cooking_test::PlaySceneTest {
   protected:
-    bool offered(PlayScene* scene, const engine::Node* node) {
+    bool offered(CookingScene* scene, const engine::Node* node) {
         return until(
             [&] { return node->getTag() == 10 && scene->isInputOn() && !director().isInTransition(); });
     }
@@ -67,7 +68,7 @@ TEST_F(ToolDropTest, TheDropIsDecidedByTheToolsBoxNotTheFinger) {
     for (const Maker& maker : kMakers) {
         SCOPED_TRACE(maker.name);
         trace.clear();
-        PlayScene* scene = enter<PlayScene>(maker.open);
+        CookingScene* scene = enter<CookingScene>(maker.open);
         ASSERT_NE(scene, nullptr);
         if (engine::Node* control = maker.control(scene)) {
             ASSERT_TRUE(offered(scene, control));
