@@ -24,6 +24,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/host/HostBridge.h"
 #include "engine/host/HostCallbacks.h"
 #include "engine/net/HttpClient.h"
@@ -187,6 +188,7 @@ Java_org_emberkit_lib_EngineLoop_nativeStart__IILjava_lang_String_2Ljava_lang_St
     if (!checkStart(width, height, data, assets)) return JNI_FALSE;
     if (!engine::Application::getInstance()) {
         // Started again after a stop: a fresh application, as loading the library makes one.
+        engine::logMessage(engine::LogLevel::Info, "host", "nativeStart after nativeStop: a fresh game");
         game::initEntryPoint(env);
     }
     engine::Application* app = engine::Application::getInstance();
@@ -265,6 +267,9 @@ JNIEXPORT void JNICALL Java_org_emberkit_lib_EngineLoop_nativeStop__(JNIEnv* env
     engine::host::setEngineRunning(false);
     if (!engine::SettingsStore::getInstance().flush()) ENGINE_WARN("the settings could not be saved");
     engine::HttpClient::getInstance().shutdown();
+    // Completions posted for this game (the transfers just abandoned report a failure) would
+    // otherwise run in the next one's first frame and change its state.
+    engine::discardMainThreadTasks();
     // The application goes with the host: its destructor shuts the audio down, so no sound
     // thread outlives the buffers it plays from.
     game::destroyApplication();

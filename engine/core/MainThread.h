@@ -11,6 +11,8 @@ namespace engine {
 void runOnMainThread(std::function<void()> task);
 // Runs every task posted so far (tasks posted while running wait for the next call).
 void drainMainThreadTasks();
+// Drops every task posted so far, unrun (the game they were posted for has gone).
+void discardMainThreadTasks();
 
 using FrameHookId = int;
 FrameHookId addFrameEndHook(std::function<void()> hook);

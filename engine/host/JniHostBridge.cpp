@@ -101,7 +101,7 @@ bool JniHostBridge::preloadClass(std::string_view classPath) {
     JNIEnv* e = env();
     if (!e) return false;
     std::lock_guard<std::mutex> lock(mutex_);
-    return findClass(e, classPath) != nullptr;
+    return findClass(e, classPath, false) != nullptr;
 }
 
 jmethodID JniHostBridge::lookup(JNIEnv* env, std::string_view classPath, std::string_view method,
@@ -110,7 +110,7 @@ jmethodID JniHostBridge::lookup(JNIEnv* env, std::string_view classPath, std::st
     thread_local std::string key;
     key.clear();
     key.append(classPath).append(1, '.').append(method).append(signature);
-    *cls = findClass(env, classPath);
+    *cls = findClass(env, classPath, true);
     if (!*cls) return nullptr;
     auto known = methods_.find(key);
     if (known != methods_.end()) return known->second;
@@ -128,7 +128,7 @@ jmethodID JniHostBridge::lookup(JNIEnv* env, std::string_view classPath, std::st
     return id;
 }
 
-jclass JniHostBridge::findClass(JNIEnv* env, std::string_view classPath) {
+jclass JniHostBridge::findClass(JNIEnv* env, std::string_view classPath, bool logMissing) {
     auto cached = classes_.find(classPath);
     if (cached != classes_.end()) return cached->second;
     std::string c(classPath);
@@ -138,10 +138,11 @@ jclass JniHostBridge::findClass(JNIEnv* env, std::string_view classPath) {
         env->DeleteLocalRef(local);
     } else {
         env->ExceptionClear();
-        logMessage(LogLevel::Warning, "host",
-                   "host class not found: %s (the game skips every call to its methods; a thread the "
-                   "engine attaches itself finds only the classes loaded when the library was loaded)",
-                   c.c_str());
+        if (logMissing)
+            logMessage(LogLevel::Warning, "host",
+                       "host class not found: %s (the game skips every call to its methods; a thread the "
+                       "engine attaches itself finds only the classes loaded when the library was loaded)",
+                       c.c_str());
     }
     // A class not found is not looked for again (and not logged again).
     classes_.emplace(std::move(c), global);

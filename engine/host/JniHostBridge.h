@@ -36,7 +36,7 @@ class JniHostBridge : public HostBridge {
     // Finds a class now and keeps a global reference to it for later calls. On the phone a
     // thread the engine attached itself sees only the system's classes, so the game's init
     // entry point (running on the VM's loading thread) preloads the host classes here.
-    // Returns false when the class cannot be found.
+    // Returns false when the class cannot be found (the caller says so in the log).
     bool preloadClass(std::string_view classPath);
     ~JniHostBridge() override;
     // A new local Java string from UTF-8 text (null on failure, with the exception cleared).
@@ -47,8 +47,9 @@ class JniHostBridge : public HostBridge {
     // The method (and its class in `cls`); null when either is absent.
     jmethodID lookup(JNIEnv* env, std::string_view classPath, std::string_view method,
                      std::string_view signature, jclass* cls);
-    // The class, found once (null, logged once, when the host lacks it). Holds mutex_.
-    jclass findClass(JNIEnv* env, std::string_view classPath);
+    // The class, found once (null when the host lacks it, logged when `logMissing`). The
+    // caller holds mutex_.
+    jclass findClass(JNIEnv* env, std::string_view classPath, bool logMissing);
     JavaVM* vm_;
     std::mutex mutex_;                                       // the two caches
     std::map<std::string, jclass, std::less<>> classes_;     // global references; null: absent

@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <jni.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,6 +37,17 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Every library loaded by now stays loaded: a stop closes the surface, and the graphics
+// driver then unloaded would leave blocks the leak checker can no longer tell from ours.
+void holdLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD);
+            return 0;
+        },
+        nullptr);
+}
 
 const std::string kBuild = POPCORN_BINARY_DIR;
 const std::string kAssets = kBuild + "/assets";
@@ -198,8 +210,10 @@ struct Host {
 
     // A request done on the drawing thread, or on the calling thread ("main").
     std::string gl(const std::string& what, const std::string& arg = "") {
-        return jvm().callString(harness, "onGlThread",
-                                "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;", what, &arg);
+        std::string r = jvm().callString(
+            harness, "onGlThread", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;", what, &arg);
+        if (what == "start" && r == "true") holdLoadedLibraries();
+        return r;
     }
     std::string here(const std::string& what, const std::string& arg = "") {
         return jvm().callString(harness, "here", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
