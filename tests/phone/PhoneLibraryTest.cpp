@@ -431,7 +431,8 @@ TEST_F(PhoneLibraryTest, StopThenStartLaunchesAFreshApplicationWhoseFramesRun) {
 
     // The activity made again, with another data directory: a new launch, from the start.
     fs::create_directories(second);
-    ASSERT_EQ(h.gl("start", startArgs(second, 600, 800)), "true");
+    const fs::path trace = dir_ / "again.jsonl";
+    ASSERT_EQ(h.gl("start", startArgs(second, 600, 800, kAssets, trace)), "true");
     EXPECT_FALSE(*isAvail_);
     EXPECT_EQ(h.gl("frames", "60"), "ran 60");
     EXPECT_EQ(*indexScene_, 0);
@@ -443,8 +444,19 @@ TEST_F(PhoneLibraryTest, StopThenStartLaunchesAFreshApplicationWhoseFramesRun) {
         const std::string text = log.text();
         EXPECT_NE(text.find("already runs on the drawing thread \"GLThread\""), std::string::npos) << text;
     }
-    EXPECT_EQ(h.gl("pause"), "paused");
-    EXPECT_EQ(h.gl("frames", "5"), "ran 5");
+    // A pause from the activity's own thread waits for the drawing thread's next frame.
+    {
+        StderrCapture log(dir_ / "pause.log");
+        EXPECT_EQ(h.here("pause"), "paused");
+        EXPECT_EQ(count(readFile(trace), "\"music.pause\""), 0);
+        EXPECT_EQ(h.gl("frames", "1"), "ran 1");
+        EXPECT_EQ(count(readFile(trace), "\"music.pause\""), 1);
+        const std::string text = log.text();
+        EXPECT_NE(
+            text.find("nativePause called on the thread \"main\", not on the drawing thread \"GLThread\""),
+            std::string::npos)
+            << text;
+    }
     EXPECT_EQ(h.gl("resume"), "resumed");
     EXPECT_EQ(h.gl("frames", "5"), "ran 5");
     ASSERT_EQ(h.gl("stop"), "stopped");
