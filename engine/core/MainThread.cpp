@@ -38,6 +38,15 @@ void drainMainThreadTasks() {
     g_running.clear();
 }
 
+void discardMainThreadTasks() {
+    std::vector<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        dropped.swap(g_tasks);
+    }
+    // Destroyed outside the lock: a task's captures may post on their way out.
+}
+
 FrameHookId addFrameEndHook(std::function<void()> hook) {
     g_hooks.emplace_back(g_nextHook, std::move(hook));
     return g_nextHook++;

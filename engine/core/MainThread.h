@@ -15,6 +15,8 @@ void drainMainThreadTasks();
 // Blocks until a task is waiting to run or `timeout` has passed; true when one is waiting.
 // Lets a headless loop (a test, a tool) wait for a worker's completion instead of polling.
 bool waitForMainThreadTasks(std::chrono::milliseconds timeout);
+// Drops every task posted so far, unrun (the game they were posted for has gone).
+void discardMainThreadTasks();
 
 using FrameHookId = int;
 FrameHookId addFrameEndHook(std::function<void()> hook);

@@ -6,10 +6,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/host/JniHostBridge.h"
+#include "engine/platform/ApplicationServices.h"
 
 extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     JNIEnv* env = nullptr;
     if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
+    // A library a Java VM loads has no desktop: no opener program, no SDL message boxes.
+    engine::ApplicationServices::setMode(engine::PlatformMode::Headless);
     engine::host::setBridge(std::make_unique<engine::JniHostBridge>(vm));
     if (popcornGameInit) {
         popcornGameInit(env);

@@ -1,5 +1,6 @@
 #include "engine/host/JniHostBridge.h"
 
+#include <mutex>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -56,6 +57,18 @@ bool clearException(JNIEnv* env, const char* what, std::string_view method) {
     return true;
 }
 
+// After a call: a Java exception the host method let out is cleared and logged with the
+// method's full name (the game goes on as if the host had done nothing).
+bool clearThrown(JNIEnv* env, std::string_view classPath, std::string_view method,
+                 std::string_view signature) {
+    if (!env->ExceptionCheck()) return false;
+    env->ExceptionClear();
+    logMessage(LogLevel::Warning, "host", "host method threw: %.*s.%.*s%.*s: Java exception cleared",
+               static_cast<int>(classPath.size()), classPath.data(), static_cast<int>(method.size()),
+               method.data(), static_cast<int>(signature.size()), signature.data());
+    return true;
+}
+
 }  // namespace
 
 jstring JniHostBridge::newString(JNIEnv* env, std::string_view utf8) {
@@ -80,38 +93,60 @@ JNIEnv* JniHostBridge::env() {
 JniHostBridge::~JniHostBridge() {
     JNIEnv* e = classes_.empty() ? nullptr : env();
     if (e)
-        for (auto& [name, cls] : classes_) e->DeleteGlobalRef(cls);
+        for (auto& [name, cls] : classes_)
+            if (cls) e->DeleteGlobalRef(cls);
 }
 
 bool JniHostBridge::preloadClass(std::string_view classPath) {
     JNIEnv* e = env();
     if (!e) return false;
-    if (classes_.count(std::string(classPath))) return true;
-    std::string c(classPath);
-    jclass local = e->FindClass(c.c_str());
-    if (!local) {
-        clearException(e, "host class not found:", classPath);
-        return false;
-    }
-    auto global = static_cast<jclass>(e->NewGlobalRef(local));
-    e->DeleteLocalRef(local);
-    if (!global) return false;
-    classes_.emplace(std::move(c), global);
-    return true;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return findClass(e, classPath, false) != nullptr;
 }
 
 jmethodID JniHostBridge::lookup(JNIEnv* env, std::string_view classPath, std::string_view method,
                                 std::string_view signature, jclass* cls) {
-    std::string c(classPath), m(method), s(signature);
-    auto cached = classes_.find(classPath);
-    *cls = cached != classes_.end() ? cached->second : env->FindClass(c.c_str());
-    if (!*cls) {
-        clearException(env, "host class not found for", method);
-        return nullptr;
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    thread_local std::string key;
+    key.clear();
+    key.append(classPath).append(1, '.').append(method).append(signature);
+    *cls = findClass(env, classPath, true);
+    if (!*cls) return nullptr;
+    auto known = methods_.find(key);
+    if (known != methods_.end()) return known->second;
+    std::string m(method), s(signature);
     jmethodID id = env->GetStaticMethodID(*cls, m.c_str(), s.c_str());
-    if (!id) clearException(env, "host method not found:", method);
+    if (!id) {
+        env->ExceptionClear();
+        // Once per method: the game goes on calling it, and is skipped each time.
+        logMessage(LogLevel::Warning, "host",
+                   "host method not found: %s (wanted: a public static method of that name and JNI "
+                   "signature; the game skips its calls)",
+                   key.c_str());
+    }
+    methods_.emplace(key, id);
     return id;
+}
+
+jclass JniHostBridge::findClass(JNIEnv* env, std::string_view classPath, bool logMissing) {
+    auto cached = classes_.find(classPath);
+    if (cached != classes_.end()) return cached->second;
+    std::string c(classPath);
+    jclass global = nullptr;
+    if (jclass local = env->FindClass(c.c_str())) {
+        global = static_cast<jclass>(env->NewGlobalRef(local));
+        env->DeleteLocalRef(local);
+    } else {
+        env->ExceptionClear();
+        if (logMissing)
+            logMessage(LogLevel::Warning, "host",
+                       "host class not found: %s (the game skips every call to its methods; a thread the "
+                       "engine attaches itself finds only the classes loaded when the library was loaded)",
+                       c.c_str());
+    }
+    // A class not found is not looked for again (and not logged again).
+    classes_.emplace(std::move(c), global);
+    return global;
 }
 
 bool JniHostBridge::callStaticVoid(std::string_view classPath, std::string_view method,
@@ -139,7 +174,7 @@ bool JniHostBridge::callStaticVoid(std::string_view classPath, std::string_view 
         }
         if (ok) {
             e->CallStaticVoidMethodA(cls, id, values.data());
-            clearException(e, "host method threw:", method);
+            clearThrown(e, classPath, method, signature);
             called = true;
         }
     }
@@ -161,7 +196,7 @@ std::optional<bool> JniHostBridge::callStaticBool(std::string_view classPath, st
     std::optional<bool> result;
     if (id) {
         jboolean value = e->CallStaticBooleanMethod(cls, id);
-        result = !clearException(e, "host method threw:", method) && value == JNI_TRUE;
+        result = !clearThrown(e, classPath, method, signature) && value == JNI_TRUE;
     }
     e->PopLocalFrame(nullptr);
     return result;

@@ -18,6 +18,7 @@ namespace engine {
 namespace {
 PlatformMode g_mode = PlatformMode::Desktop;
 std::string g_opener = "xdg-open";
+ApplicationServices::MessageBoxHandler g_messageBoxHandler = nullptr;
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -32,6 +33,9 @@ void ApplicationServices::setMode(PlatformMode mode) {
 }
 PlatformMode ApplicationServices::mode() {
     return g_mode;
+}
+void ApplicationServices::setMessageBoxHandler(MessageBoxHandler handler) {
+    g_messageBoxHandler = handler;
 }
 void ApplicationServices::setUrlOpener(std::string program) {
     g_opener = std::move(program);
@@ -85,6 +89,10 @@ void ApplicationServices::showMessageBox(std::string_view message, std::string_v
     trace::Event("messageBox").str("title", title).str("message", message);
     logMessage(LogLevel::Info, "engine", "message box \"%.*s\": %.*s", static_cast<int>(title.size()),
                title.data(), static_cast<int>(message.size()), message.data());
+    if (g_messageBoxHandler) {
+        g_messageBoxHandler(message, title);
+        return;
+    }
     if (g_mode == PlatformMode::Headless) return;
     std::string t(title), m(message);
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, t.c_str(), m.c_str(), nullptr) != 0)

@@ -5,7 +5,9 @@
 // its only argument, directly (no shell); the message box is SDL's. Headless mode: both are
 // only recorded in the trace and the log, and the message box is dismissed at once.
 // Only http and https URLs without blanks or control characters are opened; anything else
-// is logged and refused, in both modes.
+// is logged and refused, in both modes. A program whose message boxes are another's to show
+// (the phone library hands them to its Java host) installs a message-box handler: the box is
+// then traced, logged and given to the handler in every mode, never shown by SDL.
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,9 @@ class ApplicationServices {
     static bool openURL(std::string_view url);
     // Blocks until dismissed (desktop). Note the order: message first, then title.
     static void showMessageBox(std::string_view message, std::string_view title);
+    using MessageBoxHandler = void (*)(std::string_view message, std::string_view title);
+    // Null gives the message box back to the mode's own.
+    static void setMessageBoxHandler(MessageBoxHandler handler);
 
     static bool isOpenableUrl(std::string_view url);
     // The opener program run for openURL on the desktop (default "xdg-open", looked up on PATH).

@@ -1,6 +1,7 @@
 #pragma once
-// The functions the Java host calls into the game, under their JNI names. The host calls
-// them on the engine's thread.
+// The functions the Java host calls into the game, under their JNI names. The host may call
+// them on any thread, before the start too: each call is queued (engine/host/HostCallbacks.h)
+// and its effect runs on the engine's thread, at the start of the next frame.
 #include <jni.h>
 
 extern "C" {
@@ -15,7 +16,8 @@ JNIEXPORT void JNICALL Java_com_quenvoy_tumblewick_Feedback_endGame(JNIEnv*, job
 }
 
 namespace game {
-// Calls a native callback by its short name ("myCppFunction", "endGame", ...), as the
-// desktop host and the headless runner's scripts do. False for an unknown name.
+// Runs a native callback's effect at once, by its short name ("myCppFunction", "endGame",
+// ...), as the desktop host and the headless runner's scripts do (on the engine's thread).
+// False for an unknown name.
 bool callNativeCallback(const char* name);
 }  // namespace game

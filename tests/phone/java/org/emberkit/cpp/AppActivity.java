@@ -20,6 +20,7 @@ public class AppActivity {
     public static void setValueForCheckScreen(String marker) { record("setValueForCheckScreen " + marker); }
     public static void showMoreApps(String url) { record("showMoreApps " + url); }
     public static void loadApp(String key, String a, String b) { record("loadApp " + key + "|" + a + "|" + b); }
+    public static void showMessageBox(String title, String message) { record("showMessageBox " + title + "|" + message); }
 
     public static synchronized String takeCalls() {
         String s = calls.toString();

@@ -8,4 +8,7 @@ public class EngineLoop {
     public static native void nativePause();
     public static native void nativeResume();
     public static native void nativeStop();
+
+    /** A host's wrong guess at the start's arguments: it must fail to link, not call in. */
+    public static native boolean nativeStart(int width, int height, String dataDir);
 }

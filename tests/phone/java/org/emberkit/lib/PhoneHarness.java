@@ -7,8 +7,9 @@ import org.emberkit.cpp.AppActivity;
 
 /**
  * What a phone host does with the library: loads it (System.load, from a class of the app's
- * own class loader) and runs the engine and every native callback on one drawing thread,
- * "GLThread". Each request waits until the drawing thread has done it.
+ * own class loader), runs the engine on one drawing thread, "GLThread", and calls the native
+ * callbacks from wherever an activity does: the drawing thread, its own thread, or a second
+ * thread while frames run. Each request waits until it has been done.
  */
 public class PhoneHarness {
     private static final LinkedBlockingQueue<Runnable> tasks = new LinkedBlockingQueue<>();
@@ -23,7 +24,7 @@ public class PhoneHarness {
         }
     }
 
-    /** Runs one request on the drawing thread: start, frames, activity, endGame or stop. */
+    /** Runs one request on the drawing thread: start, frames, activity, endGame, pause, resume or stop. */
     public static synchronized String onGlThread(String what, String arg) throws Exception {
         if (glThread == null) {
             glThread = new Thread(() -> {
@@ -43,6 +44,35 @@ public class PhoneHarness {
         return task.get();
     }
 
+    /** Runs one request on the calling thread. */
+    public static String here(String what, String arg) throws Exception {
+        return perform(what, arg);
+    }
+
+    /**
+     * Every callback in "callbacks" (separated by blanks), `rounds` times over, from a thread
+     * "ui-thread", while the drawing thread runs `frames` frames; then what the frames said.
+     */
+    public static String whileFramesRun(String callbacks, int rounds, int frames) throws Exception {
+        String[] names = callbacks.split(" ");
+        Thread ui = new Thread(() -> {
+            try {
+                for (int r = 0; r < rounds; ++r) {
+                    for (String name : names) {
+                        perform(name.equals("endGame") ? "endGame" : "activity", name);
+                        Thread.sleep(0, 200000);
+                    }
+                }
+            } catch (Exception e) {
+                throw new RuntimeException(e);
+            }
+        }, "ui-thread");
+        ui.start();
+        String ran = onGlThread("frames", String.valueOf(frames));
+        ui.join();
+        return ran;
+    }
+
     private static String perform(String what, String arg) throws Exception {
         switch (what) {
             case "start": {
@@ -50,6 +80,12 @@ public class PhoneHarness {
                 return String.valueOf(EngineLoop.nativeStart(Integer.parseInt(a[0]), Integer.parseInt(a[1]), a[2],
                                                              a[3], a[4], a[5]));
             }
+            case "wrongStart":
+                try {
+                    return String.valueOf(EngineLoop.nativeStart(768, 1024, arg));
+                } catch (Throwable e) {
+                    return e.toString();
+                }
             case "frames": {
                 int n = Integer.parseInt(arg);
                 for (int i = 0; i < n; ++i)
