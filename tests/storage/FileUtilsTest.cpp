@@ -3,7 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Trace.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/GameConfig.h"
@@ -129,6 +132,19 @@ TEST(GameConfig, InvalidValuesReadAsEmpty) {
     EXPECT_EQ(config.get("microBlogLink"), "");
     EXPECT_FALSE(config.loadFile("/nonexistent/game.conf"));
     EXPECT_FALSE(config.has("socialPageLink"));
+}
+
+TEST(GameConfig, AKeyWithAnInvalidValueIsLoggedEscaped) {
+    // The key holds a terminal control sequence, a bell and a byte that is not UTF-8.
+    std::vector<std::string> lines;
+    auto old = engine::setLogSink(
+        [&](engine::LogLevel, std::string_view, std::string_view text) { lines.emplace_back(text); });
+    engine::GameConfig config;
+    config.loadText("\x1b]0;owned\x07\xff\\Link = javascript:alert(1)\n");
+    engine::setLogSink(old);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"\\x1b]0;owned\\x07\\xff\\\\Link\""), std::string::npos) << lines[0];
+    for (char c : lines[0]) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << int(c);
 }
 
 TEST(GameConfig, OnlyARegularFileOfBoundedSizeIsRead) {
