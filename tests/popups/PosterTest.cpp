@@ -1,6 +1,8 @@
 // The web poster against the demo web service: online and cached, the turns and the cache
 // keys and files, failures, late completions.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "PopupFixture.h"
@@ -9,6 +11,7 @@
 #include "game/popups/RingAlert.h"
 #include "game/popups/RingAlertExtra.h"
 #include "game/popups/WebChain.h"
+#include "support/FileSizeLimit.h"
 
 using popup_tests::PopupTest;
 
@@ -206,6 +209,41 @@ TEST_F(PosterTest, AChangedLinkIsNotCachedUntilItsPictureIsSaved) {
         third->removeFromParent();
         ASSERT_TRUE(frameUntil([&] { return httpCompletions() == httpRequests(); }));
     }
+}
+
+TEST_F(PosterTest, AFullDiskKeepsTheSavedPosterOfTheTurn) {
+    // Turn 1 was shown, saved and closed.
+    serve("banner.json", document(1, picture(700, 960, "p1"), kLink1));
+    RingAlert* first = openAndShow();
+    seconds(1.0);
+    closePoster(first);
+    seconds(1.1);
+    ASSERT_TRUE(settings().getBool(cache(1)));
+    std::ifstream in(data.file("webPoster1.png"), std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(saved.empty());
+
+    // Its link changes; the new picture arrives while the disk has 2 KiB left (less than any such picture
+    // takes).
+    settings().setInt("getPosterTurnIndex", 1);
+    serve("banner.json", document(1, picture(700, 960, "p2"), kLink2));
+    RingIndex = 0;
+    trace.clear();
+    RingAlert* second = openAndShow();
+    {
+        testing_support::FileSizeLimit full(2048);
+        seconds(1.0);
+    }
+    ASSERT_EQ(events("picture.save").size(), 1u);
+    EXPECT_NE(events("picture.save")[0].find("\"name\":\"webPoster1.png\""), std::string::npos);
+    EXPECT_NE(events("picture.save")[0].find("\"ok\":false"), std::string::npos);
+    std::ifstream in2(data.file("webPoster1.png"), std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in2)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(after == saved) << "the poster is now " << after.size() << " bytes, was " << saved.size();
+    EXPECT_FALSE(fileExists("webPoster1.png.tmp"));
+    closePoster(second);
+    seconds(1.1);
+    EXPECT_FALSE(settings().getBool(cache(1)));  // the new poster was not kept
 }
 
 TEST_F(PosterTest, ACloseDuringTheEntrySavesThePictureUnderTheTurnThatWasRead) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "RenderFixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
+#include "support/FileSizeLimit.h"
 
 using namespace engine;
 
@@ -132,6 +134,49 @@ TEST(ImageDecode, SavingReplacesTheFileWhole) {
     EXPECT_EQ(back->pixelAt(5, 5)[2], 255);
     // A folder that does not exist: false, and no stray file.
     EXPECT_FALSE(red->saveToFile(dir + "missing/x.png", Image::Format::PNG));
+}
+
+TEST(ImageDecode, ASaveThatRunsOutOfSpaceKeepsTheOldPicture) {
+    std::string dir = render_test::scratchDir("image_full");
+    RefPtr<Image> old(Image::createBlank(40, 30));
+    old->fill(0, 160, 0, 255);
+    RefPtr<Image> fresh(Image::createBlank(300, 200));
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            uint8_t* p = fresh->pixelAt(x, y);
+            p[0] = uint8_t(x * 7 + y);
+            p[1] = uint8_t(y * 3);
+            p[2] = uint8_t(x ^ y);
+            p[3] = 255;
+        }
+    for (Image::Format format : {Image::Format::JPEG, Image::Format::PNG}) {
+        const std::string path =
+            dir + (format == Image::Format::PNG ? "webPoster1.png" : "RenderedImage.jpg");
+        ASSERT_TRUE(old->saveToFile(path, format));
+        const std::vector<uint8_t> before = readAll(path);
+        std::vector<uint8_t> encoded;
+        ASSERT_TRUE(fresh->encode(format, 90, encoded));
+        // No room at all, and room for half of the new picture.
+        for (rlim_t room : {rlim_t(0), rlim_t(encoded.size() / 2)}) {
+            SCOPED_TRACE(path + " with room for " + std::to_string(room));
+            LogCapture log;
+            bool saved;
+            {
+                testing_support::FileSizeLimit full(room);
+                saved = fresh->saveToFile(path, format);
+            }
+            EXPECT_FALSE(saved);
+            EXPECT_FALSE(log.lines.empty());
+            EXPECT_EQ(readAll(path), before);
+            EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+            EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+            RefPtr<Image> back(Image::createFromFile(path));
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->getWidth(), 40);
+        }
+        ASSERT_TRUE(fresh->saveToFile(path, format));
+        EXPECT_EQ(readAll(path), encoded);
+    }
 }
 
 }  // namespace

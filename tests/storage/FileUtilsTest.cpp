@@ -10,6 +10,7 @@
 #include "engine/platform/Trace.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/GameConfig.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 using engine::FileUtils;
@@ -66,6 +67,34 @@ TEST(FileUtils, ReadsWholeFilesAndWritesThemAtomically) {
     }
     chmod(dir.file("ro").c_str(), 0700);
     EXPECT_FALSE(FileUtils::writeFileAtomic(dir.file("missing-dir/a.json"), "x", 1));
+}
+
+TEST(FileUtils, AWriteThatRunsOutOfSpaceLeavesTheOldFile) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("RenderedImage.jpg");
+    const std::string old(5000, 'o'), fresh(20000, 'n');
+    ASSERT_TRUE(FileUtils::writeFileAtomic(path, old.data(), old.size()));
+    // The disk fills up before the first byte, part-way, and one byte short of the end.
+    for (rlim_t room : {0, 4096, 19999}) {
+        SCOPED_TRACE(room);
+        bool written;
+        {
+            testing_support::FileSizeLimit full(room);
+            written = FileUtils::writeFileAtomic(path, fresh.data(), fresh.size());
+        }
+        EXPECT_FALSE(written);
+        engine::Bytes back;
+        ASSERT_TRUE(FileUtils::readFile(path, back));
+        EXPECT_EQ(std::string(back.begin(), back.end()), old);
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    }
+    bool written;
+    {
+        testing_support::FileSizeLimit exactlyEnough(20000);
+        written = FileUtils::writeFileAtomic(path, fresh.data(), fresh.size());
+    }
+    EXPECT_TRUE(written);
+    EXPECT_EQ(std::filesystem::file_size(path), fresh.size());
 }
 
 TEST(FileUtils, NamesFromOutsideNeverReachAPath) {
