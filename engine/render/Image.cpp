@@ -27,6 +27,21 @@ uint32_t be32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
+// Whether every chunk of a PNG lies inside the bytes, up to and including its end chunk.
+// The decoder does not check its reads: a chunk length that runs past the end (a cut-off
+// file, or a 151-byte file claiming 1.3 GB of image data) has it inflate whatever is in its
+// buffer for minutes instead of failing.
+bool pngChunksFit(const uint8_t* d, std::size_t n) {
+    std::size_t at = 8;
+    while (n - at >= 12) {
+        uint32_t length = be32(d + at);
+        if (length > 0x7FFFFFFFu || length > n - at - 12) return false;
+        if (std::memcmp(d + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + std::size_t(length);
+    }
+    return false;
+}
+
 // libjpeg pads a cut-off stream with grey and reports success, so a JPEG must end with
 // its end-of-image marker (trailing padding after it is allowed).
 bool jpegHasEnd(const uint8_t* d, std::size_t n) {
@@ -187,6 +202,10 @@ bool Image::initWithImageData(const void* data, std::size_t size) {
     int w = 0, h = 0;
     if (peekSize(d, size, w, h) && (w > kMaxSide || h > kMaxSide || w <= 0 || h <= 0)) {
         ENGINE_WARN("Image: a %dx%d picture is refused (at most %d pixels a side)", w, h, kMaxSide);
+        return false;
+    }
+    if (isPng(d, size) && !pngChunksFit(d, size)) {
+        ENGINE_WARN("Image: the PNG data is cut off or a chunk claims more bytes than there are");
         return false;
     }
     bool jpeg = isJpeg(d, size);

@@ -2,8 +2,9 @@
 // A decoded picture in memory: 8-bit RGBA rows, top row first, straight (not premultiplied)
 // alpha. Decoding reads PNG, JPEG and the other formats SDL2_image knows, from a file or
 // from bytes; pictures wider or higher than kMaxSide and bytes that do not decode are
-// refused with a log line. Saving writes PNG with alpha or JPEG without it, through a
-// temporary file renamed into place, so a reader never sees half a picture.
+// refused with a log line, and so is a PNG whose chunks claim more bytes than it holds.
+// Saving writes PNG with alpha or JPEG without it, through a temporary file renamed into
+// place, so a reader never sees half a picture.
 #include <cstddef>
 #include <cstdint>
 #include <string>

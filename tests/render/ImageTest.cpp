@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
 #include "support/FileSizeLimit.h"
+#include "support/HostilePictures.h"
 
 using namespace engine;
 
@@ -93,6 +94,35 @@ TEST(ImageDecode, CutOffOrGarbageBytesAreRefusedWithALogLine) {
     EXPECT_EQ(Image::createFromMemory(nullptr, 0), nullptr);
     EXPECT_EQ(Image::createFromFile("/nonexistent/picture.png"), nullptr);
     EXPECT_EQ(log.lines.size(), 2u);
+}
+
+TEST(ImageDecode, APngWhoseChunksRunPastItsEndIsRefusedBeforeDecoding) {
+    auto png = encodedPicture(Image::Format::PNG);
+    auto hostile = testing_support::pngWithOverlongImageData();
+    ASSERT_FALSE(hostile.empty());
+    std::vector<uint8_t> noEnd(png.begin(), png.end() - 12);  // whole chunks, but no end chunk
+    std::vector<uint8_t> huge = png;                          // the header chunk claims 4 GB
+    huge[8] = huge[9] = huge[10] = huge[11] = 0xff;
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"image data claiming 0x4e00005e bytes", hostile},
+        {"no end chunk", noEnd},
+        {"a chunk length over 2^31", huge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        Image image;
+        EXPECT_FALSE(image.initWithImageData(c.bytes.data(), c.bytes.size()));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("chunk"), std::string::npos) << log.lines[0];
+    }
+    // The same picture with its chunks whole still decodes, with bytes after its end.
+    png.insert(png.end(), {0, 0, 0});
+    Image good;
+    EXPECT_TRUE(good.initWithImageData(png.data(), png.size()));
 }
 
 TEST(ImageDecode, PicturesOverTheSideLimitAreRefusedBeforeDecoding) {
