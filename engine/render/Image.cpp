@@ -27,6 +27,14 @@ uint32_t be32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
+// Opens SDL_image's PNG and JPEG support once, whichever thread decodes or encodes first
+// (pictures are decoded on worker threads too); the first caller does it under the
+// static's lock, the others wait for it.
+void readyCodecs() {
+    static const int ready = IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    (void)ready;
+}
+
 // Whether every chunk of a PNG lies inside the bytes, up to and including its end chunk.
 // The decoder does not check its reads: a chunk length that runs past the end (a cut-off
 // file, or a 151-byte file claiming 1.3 GB of image data) has it inflate whatever is in its
@@ -214,6 +222,7 @@ bool Image::initWithImageData(const void* data, std::size_t size) {
         return false;
     }
     if (size > 0x7FFFFFFF) return false;
+    readyCodecs();
     SDL_RWops* rw = SDL_RWFromConstMem(d, int(size));
     if (!rw) return false;
     SDL_Surface* surface = IMG_Load_RW(rw, 1);
@@ -280,6 +289,7 @@ bool Image::encode(Format format, int quality, std::vector<uint8_t>& out) const 
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint8_t*>(pixels_.data()), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
+    readyCodecs();
     SDL_RWops* rw = openGrowingMemory(out);
     int rc = -1;
     if (rw && format == Format::JPEG) {
