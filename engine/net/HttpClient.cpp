@@ -15,6 +15,7 @@ namespace engine {
 struct HttpClient::Request {
     HttpResponse response;
     HttpCallback callback;
+    HttpWorkerStep onWorker;
     WeakRef<Ref> sender;
     bool hasSender = false;
     HttpOptions options;
@@ -105,11 +106,13 @@ bool HttpClient::isAllowedUrl(std::string_view url, bool allowLoopbackHttp, std:
     return true;
 }
 
-void HttpClient::get(std::string url, std::string tag, HttpCallback callback, WeakRef<Ref> sender) {
+void HttpClient::get(std::string url, std::string tag, HttpCallback callback, WeakRef<Ref> sender,
+                     HttpWorkerStep onWorker) {
     auto request = std::make_unique<Request>();
     request->response.url = std::move(url);
     request->response.tag = std::move(tag);
     request->callback = std::move(callback);
+    request->onWorker = std::move(onWorker);
     request->hasSender = static_cast<bool>(sender);
     request->sender = std::move(sender);
     trace::Event("http.request").str("url", request->response.url).str("tag", request->response.tag);
@@ -164,6 +167,7 @@ void HttpClient::workerLoop() {
         } else {
             request->response.errorBuffer = "cannot start a transfer";
         }
+        if (request->onWorker) request->onWorker(request->response);
         deliver(std::move(request));
     }
     if (curl) curl_easy_cleanup(curl);

@@ -40,6 +40,11 @@ struct HttpResponse {
 };
 
 using HttpCallback = std::function<void(const HttpResponse&)>;
+// Work on the response that is too slow for the main thread (decoding a picture): it runs
+// on the worker once the transfer has ended, before the completion is posted, and passes
+// its result to the completion through state both of them hold. It must not touch objects
+// of the main thread.
+using HttpWorkerStep = std::function<void(const HttpResponse&)>;
 
 struct HttpOptions {
     std::string caFile;             // CA bundle to verify peers with; empty: the system's
@@ -60,8 +65,10 @@ class HttpClient {
     HttpOptions options() const;
 
     // Sends a GET. `sender`, when given, is the object the callback is bound to: the
-    // completion is dropped if it is gone by delivery time.
-    void get(std::string url, std::string tag, HttpCallback callback, WeakRef<Ref> sender = {});
+    // completion is dropped if it is gone by delivery time. `onWorker`, when given, runs on
+    // the worker after the transfer (not for a URL refused without a request).
+    void get(std::string url, std::string tag, HttpCallback callback, WeakRef<Ref> sender = {},
+             HttpWorkerStep onWorker = {});
     template <class T>
     void get(std::string url, std::string tag, HttpCallback callback, T* sender) {
         get(std::move(url), std::move(tag), std::move(callback), WeakRef<Ref>(static_cast<Ref*>(sender)));

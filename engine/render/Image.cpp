@@ -27,6 +27,29 @@ uint32_t be32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
+// Opens SDL_image's PNG and JPEG support once, whichever thread decodes or encodes first
+// (pictures are decoded on worker threads too); the first caller does it under the
+// static's lock, the others wait for it.
+void readyCodecs() {
+    static const int ready = IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    (void)ready;
+}
+
+// Whether every chunk of a PNG lies inside the bytes, up to and including its end chunk.
+// The decoder does not check its reads: a chunk length that runs past the end (a cut-off
+// file, or a 151-byte file claiming 1.3 GB of image data) has it inflate whatever is in its
+// buffer for minutes instead of failing.
+bool pngChunksFit(const uint8_t* d, std::size_t n) {
+    std::size_t at = 8;
+    while (n - at >= 12) {
+        uint32_t length = be32(d + at);
+        if (length > 0x7FFFFFFFu || length > n - at - 12) return false;
+        if (std::memcmp(d + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + std::size_t(length);
+    }
+    return false;
+}
+
 // libjpeg pads a cut-off stream with grey and reports success, so a JPEG must end with
 // its end-of-image marker (trailing padding after it is allowed).
 bool jpegHasEnd(const uint8_t* d, std::size_t n) {
@@ -52,6 +75,46 @@ bool readFile(const std::string& path, std::vector<uint8_t>& out) {
     }
     std::fclose(f);
     return ok;
+}
+
+// An SDL_RWops that appends what is written to a byte vector (SDL has no growing memory
+// stream of its own); reads are refused.
+SDL_RWops* openGrowingMemory(std::vector<uint8_t>& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->hidden.unknown.data2 = nullptr;  // the write position
+    rw->size = [](SDL_RWops* ops) -> Sint64 {
+        return Sint64(static_cast<std::vector<uint8_t>*>(ops->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops* ops, Sint64 offset, int whence) -> Sint64 {
+        auto* bytes = static_cast<std::vector<uint8_t>*>(ops->hidden.unknown.data1);
+        Sint64 at = Sint64(reinterpret_cast<std::uintptr_t>(ops->hidden.unknown.data2));
+        Sint64 to = whence == RW_SEEK_SET   ? offset
+                    : whence == RW_SEEK_CUR ? at + offset
+                                            : Sint64(bytes->size()) + offset;
+        if (to < 0 || to > Sint64(bytes->size())) return SDL_SetError("seek outside the picture");
+        ops->hidden.unknown.data2 = reinterpret_cast<void*>(std::uintptr_t(to));
+        return to;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* ops, const void* data, size_t size, size_t count) -> size_t {
+        auto* bytes = static_cast<std::vector<uint8_t>*>(ops->hidden.unknown.data1);
+        std::size_t at = reinterpret_cast<std::uintptr_t>(ops->hidden.unknown.data2);
+        if (size == 0 || count == 0) return 0;
+        if (count > (std::size_t(1) << 30) / size) return 0;
+        std::size_t n = size * count;
+        if (bytes->size() < at + n) bytes->resize(at + n);
+        std::memcpy(bytes->data() + at, data, n);
+        ops->hidden.unknown.data2 = reinterpret_cast<void*>(std::uintptr_t(at + n));
+        return count;
+    };
+    rw->close = [](SDL_RWops* ops) -> int {
+        SDL_FreeRW(ops);
+        return 0;
+    };
+    return rw;
 }
 
 }  // namespace
@@ -149,12 +212,17 @@ bool Image::initWithImageData(const void* data, std::size_t size) {
         ENGINE_WARN("Image: a %dx%d picture is refused (at most %d pixels a side)", w, h, kMaxSide);
         return false;
     }
+    if (isPng(d, size) && !pngChunksFit(d, size)) {
+        ENGINE_WARN("Image: the PNG data is cut off or a chunk claims more bytes than there are");
+        return false;
+    }
     bool jpeg = isJpeg(d, size);
     if (jpeg && !jpegHasEnd(d, size)) {
         ENGINE_WARN("Image: the JPEG data is cut off");
         return false;
     }
     if (size > 0x7FFFFFFF) return false;
+    readyCodecs();
     SDL_RWops* rw = SDL_RWFromConstMem(d, int(size));
     if (!rw) return false;
     SDL_Surface* surface = IMG_Load_RW(rw, 1);
@@ -215,36 +283,42 @@ Image::Format Image::formatForPath(const std::string& path) {
     return ext == "jpg" || ext == "jpeg" ? Format::JPEG : Format::PNG;
 }
 
-bool Image::saveToFile(const std::string& path, Format format, int quality) const {
-    if (pixels_.empty() || path.empty()) return false;
-    if (!FileUtils::isWritableTarget(path)) {
-        ENGINE_WARN("Image: cannot save \"%s\": something other than a regular file is there", path.c_str());
-        return false;
-    }
+bool Image::encode(Format format, int quality, std::vector<uint8_t>& out) const {
+    out.clear();
+    if (pixels_.empty()) return false;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint8_t*>(pixels_.data()), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        ENGINE_WARN("Image: cannot save \"%s\": %s", path.c_str(), SDL_GetError());
-        return false;
-    }
-    std::string temp = path + ".part";
-    int rc;
-    if (format == Format::JPEG) {
+    if (!surface) return false;
+    readyCodecs();
+    SDL_RWops* rw = openGrowingMemory(out);
+    int rc = -1;
+    if (rw && format == Format::JPEG) {
         SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
-        rc = rgb ? IMG_SaveJPG(rgb, temp.c_str(), quality) : -1;
+        rc = rgb ? IMG_SaveJPG_RW(rgb, rw, 0, quality) : -1;
         if (rgb) SDL_FreeSurface(rgb);
-    } else {
-        rc = IMG_SavePNG(surface, temp.c_str());
+    } else if (rw) {
+        rc = IMG_SavePNG_RW(surface, rw, 0);
     }
     SDL_FreeSurface(surface);
-    if (rc != 0) {
-        ENGINE_WARN("Image: cannot write \"%s\": %s", path.c_str(), IMG_GetError());
-        std::remove(temp.c_str());
+    if (rw) SDL_RWclose(rw);
+    if (rc != 0 || out.empty()) {
+        out.clear();
         return false;
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        ENGINE_WARN("Image: cannot move the picture into place at \"%s\"", path.c_str());
-        std::remove(temp.c_str());
+    return true;
+}
+
+bool Image::saveToFile(const std::string& path, Format format, int quality) const {
+    if (pixels_.empty() || path.empty()) return false;
+    // The whole file is made in memory first and then written in one checked, atomic step:
+    // a disk that fills up mid-way leaves the old file as it was.
+    std::vector<uint8_t> bytes;
+    if (!encode(format, quality, bytes)) {
+        ENGINE_WARN("Image: cannot encode the picture for \"%s\": %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    if (!FileUtils::writeFileAtomic(path, bytes.data(), bytes.size())) {
+        ENGINE_WARN("Image: \"%s\" is not saved; the file there is kept as it was", path.c_str());
         return false;
     }
     return true;

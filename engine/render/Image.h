@@ -2,8 +2,9 @@
 // A decoded picture in memory: 8-bit RGBA rows, top row first, straight (not premultiplied)
 // alpha. Decoding reads PNG, JPEG and the other formats SDL2_image knows, from a file or
 // from bytes; pictures wider or higher than kMaxSide and bytes that do not decode are
-// refused with a log line. Saving writes PNG with alpha or JPEG without it, through a
-// temporary file renamed into place, so a reader never sees half a picture.
+// refused with a log line, and so is a PNG whose chunks claim more bytes than it holds.
+// Saving writes PNG with alpha or JPEG without it, through a temporary file renamed into
+// place, so a reader never sees half a picture.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,7 +43,11 @@ class Image : public Ref {
     void fill(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
     // Writes the picture to `path`; JPEG drops the alpha channel. `quality` is JPEG's.
+    // The file is encoded in memory, then written with FileUtils::writeFileAtomic: false,
+    // with a log line and the old file left as it was, when either step fails.
     bool saveToFile(const std::string& path, Format format, int quality = 90) const;
+    // The picture as the bytes of a PNG or JPEG file; false (out empty) on failure.
+    bool encode(Format format, int quality, std::vector<uint8_t>& out) const;
     // The format a file name asks for: ".jpg"/".jpeg" give JPEG, anything else PNG.
     static Format formatForPath(const std::string& path);
 

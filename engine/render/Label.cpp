@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/LogText.h"
 #include "engine/render/AssetPaths.h"
 #include "engine/render/Texture.h"
 
@@ -78,16 +79,28 @@ void Label::render() {
         return;
     }
     int size = std::max(1, int(std::lround(fontSize_)));
-    TTF_Font* font = openFont(resolveAssetPath(fontFile_), size);
+    const std::string path = resolveAssetPath(fontFile_);
+    TTF_Font* font = openFont(path, size);
     requestedFont_ = font != nullptr;
     if (!font) {
+        // Once per font name, saying whether the file is missing or is not a font.
         static std::set<std::string> warned;
-        if (warned.insert(fontFile_).second)
-            ENGINE_WARN("Label: font \"%s\" cannot be opened; the bundled font is used", fontFile_.c_str());
+        if (warned.insert(fontFile_).second) {
+            if (path.empty())
+                ENGINE_WARN("Label: font \"%s\" is not among the assets; the bundled font is used",
+                            printableForLog(fontFile_).c_str());
+            else
+                ENGINE_WARN("Label: font \"%s\" cannot be opened (%s); the bundled font is used",
+                            printableForLog(fontFile_).c_str(), printableForLog(TTF_GetError()).c_str());
+        }
         font = openFont(fallbackFontPath(), size);
     }
     if (!font) {
-        ENGINE_WARN("Label: no font at all for \"%s\"", text_.c_str());
+        static bool told = false;
+        if (!told)
+            ENGINE_WARN("Label: the bundled font %s cannot be opened either; labels stay blank",
+                        fallbackFontPath().c_str());
+        told = true;
         return;
     }
     if (text_.empty()) {

@@ -209,8 +209,11 @@ bool FileUtils::writeFileAtomic(const std::string& path, const void* data, std::
         return false;
     }
     bool ok = writeAll(fd, static_cast<const std::uint8_t*>(data), size) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0) ok = false;
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
     if (ok && g_beforeRename) g_beforeRename();
     if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
         err = errno;

@@ -52,6 +52,10 @@ class FileUtils {
     // Whether a file may be written at `path`: nothing is there yet, or a regular file is
     // (a directory, device, FIFO or socket is never written over).
     static bool isWritableTarget(const std::string& path);
+    // Every file the game keeps (settings, the photograph, posters, documents) is written
+    // through this: the bytes go to "<path>.tmp", which is flushed to disk (fsync), closed
+    // and renamed over `path`, each step checked. On any failure (a full disk included)
+    // `path` keeps its old content, the temporary file is removed and a line is logged.
     // Refuses a target that isWritableTarget refuses (with a log line).
     static bool writeFileAtomic(const std::string& path, const void* data, std::size_t size);
 

@@ -1,6 +1,7 @@
 #include "engine/storage/GameConfig.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/LogText.h"
 #include "engine/storage/FileUtils.h"
 
 namespace engine {
@@ -58,8 +59,8 @@ void GameConfig::loadText(std::string_view text) {
         std::string_view key = trim(line.substr(0, eq));
         std::string_view value = trim(line.substr(eq + 1));
         if (!validFor(key, value)) {
-            ENGINE_WARN("game configuration: invalid value for %.*s: ignored", static_cast<int>(key.size()),
-                        key.data());
+            ENGINE_WARN("game configuration line %d: invalid value for \"%s\": ignored", lineNo,
+                        printableForLog(key).c_str());
             continue;
         }
         values_[std::string(key)] = std::string(value);

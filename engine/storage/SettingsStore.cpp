@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/core/LogText.h"
 #include "engine/platform/Trace.h"
 #include "engine/storage/FileUtils.h"
 
@@ -239,17 +240,27 @@ bool SettingsStore::flush() {
 }
 
 void SettingsStore::setAside(const char* why) {
-    std::string aside = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    if (std::rename(path_.c_str(), aside.c_str()) == 0) {
-        ENGINE_ERROR("settings file %s %s; kept as %s, starting with empty settings", path_.c_str(), why,
-                     aside.c_str());
-        return;
+    // A name no earlier copy has: "<file>.corrupt-<unix time>", then "-2", "-3", ... so a
+    // second damage within the same second keeps the first copy.
+    const std::string base = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string aside = base;
+    struct stat info {};
+    for (int n = 2; ::lstat(aside.c_str(), &info) == 0 && n <= kMaxAsideCopies; ++n)
+        aside = base + "-" + std::to_string(n);
+    const char* failure = "no free name";
+    if (::lstat(aside.c_str(), &info) != 0 && errno == ENOENT) {
+        if (std::rename(path_.c_str(), aside.c_str()) == 0) {
+            ENGINE_ERROR("settings file %s %s; kept as %s, starting with empty settings", path_.c_str(), why,
+                         aside.c_str());
+            return;
+        }
+        failure = std::strerror(errno);
     }
     writable_ = false;
     ENGINE_ERROR(
         "settings file %s %s and cannot be moved aside (%s); starting with empty settings, which "
         "are not saved",
-        path_.c_str(), why, std::strerror(errno));
+        path_.c_str(), why, failure);
 }
 
 void SettingsStore::load() {
@@ -264,6 +275,11 @@ void SettingsStore::load() {
         setAside("is not a regular file");
         return;
     }
+    const std::string tooLarge = "is larger than " + std::to_string(kMaxFileBytes) + " bytes and is not read";
+    if (std::uint64_t(info.st_size) > kMaxFileBytes) {
+        setAside(tooLarge.c_str());
+        return;
+    }
     Bytes bytes;
     if (!FileUtils::readFile(path_, bytes)) {
         if (errno == ENOENT) return;  // removed in between
@@ -271,47 +287,80 @@ void SettingsStore::load() {
         setAside(why.c_str());
         return;
     }
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::map<std::string, Value, std::less<>> values;
-    bool ok = false;
-    std::size_t lineNo = 0;
-    std::size_t pos = 0;
-    std::string key, value;
-    while (pos < text.size()) {
-        std::size_t nl = text.find('\n', pos);
-        if (nl == std::string_view::npos) break;  // a final line without its break is damage
-        std::string_view line = text.substr(pos, nl - pos);
-        pos = nl + 1;
-        if (lineNo++ == 0) {
-            if (line != kHeader) break;
-            continue;
-        }
-        if (line.starts_with("end ")) {
-            ok = pos == text.size() && std::string(line.substr(4)) == std::to_string(values.size());
-            break;
-        }
-        std::size_t t1 = line.find('\t');
-        std::size_t t2 = t1 == std::string_view::npos ? t1 : line.find('\t', t1 + 1);
-        if (t1 != 1 || t2 == std::string_view::npos) break;
-        if (!unescape(line.substr(2, t2 - 2), key) || !unescape(line.substr(t2 + 1), value)) break;
-        char type = line[0];
-        if (type == 'b' && (value == "0" || value == "1")) {
-            values[key] = value == "1";
-        } else if (int i = 0; type == 'i' && parseInt(value, i)) {
-            values[key] = i;
-        } else if (float f = 0; type == 'f' && parseFloat(value, f)) {
-            values[key] = f;
-        } else if (type == 's') {
-            values[key] = value;
-        } else {
-            break;
-        }
-    }
-    if (ok) {
-        values_ = std::move(values);
+    if (bytes.size() > kMaxFileBytes) {
+        setAside(tooLarge.c_str());
         return;
     }
-    setAside("is damaged");
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::size_t headerEnd = text.find('\n');
+    if (headerEnd == std::string_view::npos || text.substr(0, headerEnd) != kHeader) {
+        setAside("is not a settings file (its first line is not \"popcorn-settings 1\")");
+        return;
+    }
+    parse(text.substr(headerEnd + 1));
+}
+
+void SettingsStore::parse(std::string_view text) {
+    // Line by line: a line that cannot be read costs only its own value.
+    std::size_t lineNo = 1, keyLines = 0, skipped = 0;
+    bool ended = false;
+    std::string key, value;
+    auto skip = [&](std::string_view line, const char* why) {
+        if (++skipped <= kMaxLoggedLines)
+            ENGINE_WARN("settings file %s, line %zu %s; skipped: \"%s\"", path_.c_str(), lineNo, why,
+                        printableForLog(line).c_str());
+    };
+    while (!text.empty()) {
+        ++lineNo;
+        const std::size_t nl = text.find('\n');
+        const std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+        if (nl == std::string_view::npos) {
+            skip(line, "is cut off");
+            break;
+        }
+        if (line.starts_with("end ")) {
+            ended = true;
+            if (std::string(line.substr(4)) != std::to_string(keyLines))
+                ENGINE_WARN("settings file %s: the end line counts %s values, %zu lines were found",
+                            path_.c_str(), printableForLog(line.substr(4)).c_str(), keyLines);
+            if (!text.empty())
+                ENGINE_WARN("settings file %s: %zu bytes after the end line are ignored", path_.c_str(),
+                            text.size());
+            break;
+        }
+        ++keyLines;
+        if (const char* why = readLine(line, key, value)) skip(line, why);
+    }
+    if (skipped > kMaxLoggedLines)
+        ENGINE_WARN("settings file %s: %zu more unreadable lines skipped", path_.c_str(),
+                    skipped - kMaxLoggedLines);
+    if (!ended) ENGINE_WARN("settings file %s has no end line: it may have been cut off", path_.c_str());
+    if (skipped > 0 || !ended)
+        ENGINE_ERROR("settings file %s is damaged: %zu lines cannot be read; the other %zu values are kept",
+                     path_.c_str(), skipped, values_.size());
+}
+
+const char* SettingsStore::readLine(std::string_view line, std::string& key, std::string& value) {
+    const std::size_t t1 = line.find('\t');
+    const std::size_t t2 = t1 == std::string_view::npos ? t1 : line.find('\t', t1 + 1);
+    if (t1 != 1 || t2 == std::string_view::npos) return "is not \"<type>\\t<key>\\t<value>\"";
+    if (!unescape(line.substr(2, t2 - 2), key) || !unescape(line.substr(t2 + 1), value))
+        return "holds a bad escape";
+    const char type = line[0];
+    if (type == 'b' && (value == "0" || value == "1")) {
+        values_[key] = value == "1";
+    } else if (int i = 0; type == 'i' && parseInt(value, i)) {
+        values_[key] = i;
+    } else if (float f = 0; type == 'f' && parseFloat(value, f)) {
+        values_[key] = f;
+    } else if (type == 's') {
+        values_[key] = value;
+    } else {
+        return type == 'b' || type == 'i' || type == 'f' ? "holds a value out of range or of another type"
+                                                         : "has an unknown type";
+    }
+    return nullptr;
 }
 
 }  // namespace engine

@@ -5,16 +5,22 @@
 // 0.0 or "". Sets change memory at once; every set of a frame is written together at the end
 // of that frame (a frame-end hook), and flush() writes at once (entering the background,
 // exit). A write goes to a temporary file that is flushed to disk and renamed over the old
-// one, so a crash leaves the old or the new file, never a mixture. A file that cannot be read
-// back is moved aside to "<file>.corrupt-<unix time>", logged, and the store starts empty.
-// So is one that cannot be read at all (permission denied, an I/O error: anything but "not
-// found") and a settings path that is not a regular file (a FIFO, a directory, a device),
-// which is never opened. When such a file cannot be moved aside the store never writes:
-// nothing that could not be read is written over.
+// one, so a crash leaves the old or the new file, never a mixture.
+//
+// Reading is line by line: a line that cannot be read (no tabs, a bad escape, an int out of
+// range, an unknown type, a last line cut off) is logged and skipped, and every other value
+// is kept. Only a file that is not a settings file at all (its first line is not the header)
+// is moved aside, to "<file>.corrupt-<unix time>" (then "-2", "-3", ... so no earlier copy
+// is ever overwritten), logged, and the store starts empty. So is one that cannot be read at
+// all (permission denied, an I/O error: anything but "not found"), one larger than
+// kMaxFileBytes (never read), and a settings path that is not a regular file (a FIFO, a
+// directory, a device), which is never opened. When such a file cannot be moved aside the
+// store never writes: nothing that could not be read is written over.
 //
 // File format (text, UTF-8): the line "popcorn-settings 1", one line per key
 // "<type>\t<key>\t<value>" (type b, i, f or s; '\\', tab and line breaks escaped), and the
 // line "end <count>".
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -27,6 +33,8 @@ namespace engine {
 class SettingsStore {
   public:
     static constexpr int kRetryFrames = 60;
+    // The game's file holds a few hundred short values (about 10 KB).
+    static constexpr std::size_t kMaxFileBytes = 1u << 20;
     // The game's store: "settings.txt" in the writable directory, opened on first use.
     static SettingsStore& getInstance();
     // Drops the game's store (flushing it first); the next getInstance opens it again.
@@ -66,6 +74,12 @@ class SettingsStore {
     void set(std::string_view key, T value);
     const Value* find(std::string_view key) const;
     void load();
+    // The lines after the header, into values_.
+    void parse(std::string_view text);
+    // One "<type>\t<key>\t<value>" line into values_; null, or why it cannot be read.
+    const char* readLine(std::string_view line, std::string& key, std::string& value);
+    static constexpr std::size_t kMaxLoggedLines = 10;
+    static constexpr int kMaxAsideCopies = 1000;
     // Moves the file that could not be read aside; false (writes off) when that fails.
     void setAside(const char* why);
     std::string serialize() const;

@@ -1,6 +1,7 @@
 #include "game/app/PictureFiles.h"
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -11,30 +12,52 @@
 
 namespace pictures {
 
-engine::Image* decodeImage(const void* data, std::size_t size, int maxSide) {
+namespace {
+
+// The checks and the decoding of decodeImage into `image`; logs and allocates only, so it
+// may run on any thread.
+bool decodeInto(engine::Image& image, const void* data, std::size_t size, int maxSide) {
     int width = 0, height = 0;
     if (!data || !engine::Image::peekSize(static_cast<const std::uint8_t*>(data), size, width, height)) {
         ENGINE_LOG("picture is not a PNG or JPEG with a readable size: ignored");
-        return nullptr;
+        return false;
     }
     if (width <= 0 || height <= 0) {
         ENGINE_LOG("picture of %dx%d has no pixels: ignored", width, height);
-        return nullptr;
+        return false;
     }
     if (width > maxSide || height > maxSide) {
         ENGINE_LOG("picture of %dx%d is larger than %d pixels a side: refused", width, height, maxSide);
-        return nullptr;
+        return false;
     }
-    engine::Image* image = engine::Image::createFromMemory(data, size);
-    if (!image) {
+    if (!image.initWithImageData(data, size)) {
         ENGINE_LOG("picture does not decode: ignored");
+        return false;
+    }
+    if (image.getWidth() > maxSide || image.getHeight() > maxSide) {
+        ENGINE_LOG("picture of %dx%d is larger than %d pixels a side: refused", image.getWidth(),
+                   image.getHeight(), maxSide);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+engine::Image* decodeImage(const void* data, std::size_t size, int maxSide) {
+    auto* image = new (std::nothrow) engine::Image();
+    if (!image) return nullptr;
+    if (!decodeInto(*image, data, size, maxSide)) {
+        delete image;
         return nullptr;
     }
-    if (image->getWidth() > maxSide || image->getHeight() > maxSide) {
-        ENGINE_LOG("picture of %dx%d is larger than %d pixels a side: refused", image->getWidth(),
-                   image->getHeight(), maxSide);
-        return nullptr;
-    }
+    image->autorelease();
+    return image;
+}
+
+std::unique_ptr<engine::Image> decodeImageOffMainThread(const void* data, std::size_t size, int maxSide) {
+    auto image = std::unique_ptr<engine::Image>(new (std::nothrow) engine::Image());
+    if (image && !decodeInto(*image, data, size, maxSide)) image.reset();
     return image;
 }
 

@@ -7,6 +7,7 @@
 // caps: a picture in any other format, or one whose header claims too many pixels, is
 // refused before any pixel is decoded.
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "engine/render/Image.h"
@@ -24,6 +25,10 @@ constexpr int kMaxPictureSide = 2048;
 // Decodes PNG or JPEG bytes into a new image (autoreleased), or null with a log line.
 // `maxSide` caps the width and the height.
 engine::Image* decodeImage(const void* data, std::size_t size, int maxSide = kMaxPictureSide);
+// decodeImage for a worker thread: the same checks, but the image is owned by the caller
+// and not autoreleased (the pool belongs to the main thread). Null when refused.
+std::unique_ptr<engine::Image> decodeImageOffMainThread(const void* data, std::size_t size,
+                                                        int maxSide = kMaxPictureSide);
 // decodeImage, then a new texture of it (autoreleased), or null.
 engine::Texture* decodePicture(const void* data, std::size_t size, int maxSide = kMaxPictureSide);
 // Decodes a file of the writable directory into a new texture (autoreleased; never the

@@ -4,9 +4,12 @@
 
 #include <cctype>
 #include <cstdio>
+#include <memory>
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/GameConfig.h"
 #include "game/app/AdmobHelper.h"
@@ -97,7 +100,7 @@ bool isLayerThere(const engine::WeakRef<engine::Node>& layer) {
 }
 
 void sendGet(engine::Node* layer, const std::string& url, const std::string& tag, Completion completion,
-             WhenGone whenGone) {
+             WhenGone whenGone, engine::HttpWorkerStep onWorker) {
     // A service with its own certificate authority (the demo service) names it in the
     // configuration; the peer is still verified.
     std::string caFile = engine::GameConfig::getInstance().get("webServiceCaFile");
@@ -117,7 +120,7 @@ void sendGet(engine::Node* layer, const std::string& url, const std::string& tag
         [handle, completion = std::move(completion)](const HttpResponse& response) {
             completion(response, isLayerThere(handle) ? handle.get() : nullptr);
         },
-        sender);
+        sender, std::move(onWorker));
 }
 
 namespace {
@@ -276,19 +279,29 @@ bool requestImage(engine::Node* layer, const std::string& url, ImageCompletion c
         ENGINE_LOG("image URL refused (not an absolute https URL); nothing requested");
         return false;
     }
+    // The picture is decoded on the HTTP worker, so that no download, however slow to
+    // decode, holds up a frame; only the texture is made on the main thread.
+    struct Decoded {
+        std::unique_ptr<engine::Image> image;
+    };
+    auto decoded = std::make_shared<Decoded>();
     sendGet(
         layer, url, "",
-        [completion = std::move(completion)](const HttpResponse& response, engine::Node* owner) {
-            engine::Texture* texture = nullptr;
-            if (response.succeeded) {
-                if (response.data.size() > kMaxImageBytes)
-                    ENGINE_LOG("image body larger than %zu bytes: ignored", kMaxImageBytes);
-                else
-                    texture = pictures::decodePicture(response.data.data(), response.data.size());
-            }
+        [completion = std::move(completion), decoded](const HttpResponse&, engine::Node* owner) {
+            engine::Texture* texture =
+                decoded->image ? engine::Texture::createWithImage(decoded->image.get()) : nullptr;
+            decoded->image.reset();
             completion(texture, owner);
         },
-        whenGone);
+        whenGone,
+        [decoded](const HttpResponse& response) {
+            if (!response.succeeded) return;
+            if (response.data.size() > kMaxImageBytes) {
+                ENGINE_LOG("image body larger than %zu bytes: ignored", kMaxImageBytes);
+                return;
+            }
+            decoded->image = pictures::decodeImageOffMainThread(response.data.data(), response.data.size());
+        });
     return true;
 }
 

@@ -9,8 +9,9 @@
 //   document:  fetchDocument(layer, chain): send -> check -> write -> read back -> the
 //              class's reader (readPosterDocument / readMoreGameDocument /
 //              readSingleGameDocument) in one call
-//   image:     requestImage(layer, url, completion) -> the completion receives the decoded
-//              picture (null when the response failed or the body is not a picture)
+//   image:     requestImage(layer, url, completion) -> the picture is decoded on the HTTP
+//              worker, and the completion receives its texture, made on the main thread
+//              (null when the response failed or the body is not a picture)
 //   links:     openStoreLink(link) for links taken from documents
 //
 // Downloaded data is outside input. The rules kept here:
@@ -75,8 +76,9 @@ enum class WhenGone {
 };
 // Sends a GET for `url` (steps 2 to 4 of sending a request: type GET, the tag, the
 // completion bound to the layer, handed to the HTTP client).
+// `onWorker` runs on the HTTP worker before the completion is posted (HttpWorkerStep).
 void sendGet(engine::Node* layer, const std::string& url, const std::string& tag, Completion completion,
-             WhenGone whenGone = WhenGone::Tell);
+             WhenGone whenGone = WhenGone::Tell, engine::HttpWorkerStep onWorker = {});
 // Whether `layer` still counts as there for a completion.
 bool isLayerThere(const engine::WeakRef<engine::Node>& layer);
 

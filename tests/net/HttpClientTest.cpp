@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "engine/core/MainThread.h"
@@ -218,6 +219,38 @@ TEST_F(HttpClientTest, CompletionForAGoneSenderIsDropped) {
     ASSERT_TRUE(pumpUntil([&] { return keptCalls == 1 && trace.ofType("http.dropped").size() == 1; }));
     EXPECT_EQ(goneCalls, 0);
     kept->release();
+}
+
+TEST_F(HttpClientTest, AWorkerStepRunsOffTheMainThreadBeforeItsCompletion) {
+    // The step sees the finished response on a worker; what it leaves is there for the
+    // completion. A URL refused without a request gets no step.
+    struct Seen {
+        std::thread::id stepThread;
+        std::size_t stepBytes = 0;
+        bool stepRan = false;
+    };
+    auto seen = std::make_shared<Seen>();
+    bool done = false, refusedDone = false, refusedStep = false;
+    HttpClient::getInstance().get(
+        server_.url("/ok"), "",
+        [&, seen](const HttpResponse& r) {
+            EXPECT_TRUE(seen->stepRan);
+            EXPECT_EQ(seen->stepBytes, r.data.size());
+            done = true;
+        },
+        {},
+        [seen](const HttpResponse& r) {
+            seen->stepThread = std::this_thread::get_id();
+            seen->stepBytes = r.data.size();
+            seen->stepRan = true;
+        });
+    HttpClient::getInstance().get(
+        "ftp://127.0.0.1/x", "", [&](const HttpResponse&) { refusedDone = true; }, {},
+        [&](const HttpResponse&) { refusedStep = true; });
+    ASSERT_TRUE(pumpUntil([&] { return done && refusedDone; }));
+    EXPECT_NE(seen->stepThread, std::this_thread::get_id());
+    EXPECT_GT(seen->stepBytes, 0u);
+    EXPECT_FALSE(refusedStep);
 }
 
 TEST_F(HttpClientTest, ReachabilityFollowsTheServer) {

@@ -1,7 +1,15 @@
-// The web poster against the demo web service: online and cached, the turns and the cache
-// keys and files, failures, late completions.
+// The web poster against the demo web service: online and cached, the turns and
+// the cache keys and files, failures, late completions.
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "PopupFixture.h"
 #include "engine/core/Sprite.h"
@@ -9,6 +17,8 @@
 #include "game/popups/RingAlert.h"
 #include "game/popups/RingAlertExtra.h"
 #include "game/popups/WebChain.h"
+#include "support/FileSizeLimit.h"
+#include "support/HostilePictures.h"
 
 using popup_tests::PopupTest;
 
@@ -36,8 +46,8 @@ class PosterTest : public PopupTest {
         host->addChild(poster, 102, 102);
         return poster;
     }
-    // Opens the online poster and waits until its picture has arrived (the show sequence
-    // starts in that frame).
+    // Opens the online poster and waits until its picture has arrived (the show
+    // sequence starts in that frame).
     RingAlert* openAndShow() {
         RingAlert* poster = openOnline();
         EXPECT_TRUE(frameUntil([&] { return poster->getPoster() && poster->getPoster()->isVisible(); }));
@@ -67,8 +77,8 @@ TEST_F(PosterTest, FirstRunDownloadsShowsSavesAndItsCloseAdvancesTheTurn) {
     EXPECT_EQ(isWebPosterLoaded, 1);
     EXPECT_TRUE(fileExists("bannerFile.json"));
 
-    // Rises from below to the centre over 0.8 s (stops 552, 472, 512) while the screen dims
-    // to 145 over 1.0 s.
+    // Rises from below to the centre over 0.8 s (stops 552, 472, 512) while the
+    // screen dims to 145 over 1.0 s.
     engine::Sprite* picture = poster->getPoster();
     seconds(0.4);
     EXPECT_NEAR(picture->getPositionY(), 552, 90);
@@ -112,7 +122,8 @@ TEST_F(PosterTest, SameLinkAndCachedShowsTheSavedPictureAndAnUnreadableCopyClear
     ASSERT_TRUE(fileExists("webPoster1.png"));
     auto saved = std::filesystem::last_write_time(data.file("webPoster1.png"));
 
-    // Turn 1 again with the same link: shown from the disk, no picture request, no save.
+    // Turn 1 again with the same link: shown from the disk, no picture request,
+    // no save.
     settings().setInt("getPosterTurnIndex", 1);
     RingIndex = 0;
     isWebPosterLoaded = 3;
@@ -128,7 +139,8 @@ TEST_F(PosterTest, SameLinkAndCachedShowsTheSavedPictureAndAnUnreadableCopyClear
     closePoster(second);
     seconds(1.1);
 
-    // An unreadable copy: all five flags cleared, the handshake, the layer stays hidden.
+    // An unreadable copy: all five flags cleared, the handshake, the layer stays
+    // hidden.
     std::ofstream(data.file("webPoster1.png"), std::ios::binary) << "not a picture";
     settings().setInt("getPosterTurnIndex", 1);
     settings().setBool(cache(3), true);
@@ -197,8 +209,8 @@ TEST_F(PosterTest, AChangedLinkIsNotCachedUntilItsPictureIsSaved) {
         }
         second->removeFromParent();
 
-        // The next visit of the turn finds the same link but no cached picture: it asks for
-        // the picture again instead of showing the first game's.
+        // The next visit of the turn finds the same link but no cached picture: it
+        // asks for the picture again instead of showing the first game's.
         settings().setInt("getPosterTurnIndex", 1);
         before = httpRequests();
         RingAlert* third = openOnline();
@@ -206,6 +218,75 @@ TEST_F(PosterTest, AChangedLinkIsNotCachedUntilItsPictureIsSaved) {
         third->removeFromParent();
         ASSERT_TRUE(frameUntil([&] { return httpCompletions() == httpRequests(); }));
     }
+}
+
+TEST_F(PosterTest, AFullDiskKeepsTheSavedPosterOfTheTurn) {
+    // Turn 1 was shown, saved and closed.
+    serve("banner.json", document(1, picture(700, 960, "p1"), kLink1));
+    RingAlert* first = openAndShow();
+    seconds(1.0);
+    closePoster(first);
+    seconds(1.1);
+    ASSERT_TRUE(settings().getBool(cache(1)));
+    std::ifstream in(data.file("webPoster1.png"), std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(saved.empty());
+
+    // Its link changes; the new picture arrives while the disk has 2 KiB left
+    // (less than any such picture takes).
+    settings().setInt("getPosterTurnIndex", 1);
+    serve("banner.json", document(1, picture(700, 960, "p2"), kLink2));
+    RingIndex = 0;
+    trace.clear();
+    RingAlert* second = openAndShow();
+    {
+        testing_support::FileSizeLimit full(2048);
+        seconds(1.0);
+    }
+    ASSERT_EQ(events("picture.save").size(), 1u);
+    EXPECT_NE(events("picture.save")[0].find("\"name\":\"webPoster1.png\""), std::string::npos);
+    EXPECT_NE(events("picture.save")[0].find("\"ok\":false"), std::string::npos);
+    std::ifstream in2(data.file("webPoster1.png"), std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in2)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(after == saved) << "the poster is now " << after.size() << " bytes, was " << saved.size();
+    EXPECT_FALSE(fileExists("webPoster1.png.tmp"));
+    closePoster(second);
+    seconds(1.1);
+    EXPECT_FALSE(settings().getBool(cache(1)));  // the new poster was not kept
+}
+
+TEST_F(PosterTest, APictureWhoseChunksRunPastItsEndIsRefusedOffTheMainThread) {
+    const std::vector<std::uint8_t> hostile = testing_support::pngWithOverlongImageData();
+    ASSERT_FALSE(hostile.empty());
+    std::ofstream(www() + "images/hostile.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(hostile.data()), std::streamsize(hostile.size()));
+    serve("banner.json", document(1, base() + "/images/hostile.png", kLink1));
+    // Which thread writes each log line.
+    struct Lines {
+        std::mutex mutex;
+        std::vector<std::pair<std::thread::id, std::string>> lines;
+    };
+    auto lines = std::make_shared<Lines>();
+    engine::setLogSink([lines](engine::LogLevel, std::string_view, std::string_view text) {
+        std::lock_guard<std::mutex> lock(lines->mutex);
+        lines->lines.emplace_back(std::this_thread::get_id(), std::string(text));
+    });
+    RingAlert* poster = openOnline();
+    ASSERT_TRUE(frameUntil([&] { return httpCompletions() >= 2; }));
+    frames(2);
+    engine::setLogSink(nullptr);
+    // Refused like any picture that does not decode: the poster stays hidden.
+    EXPECT_TRUE(isInScene(poster));
+    EXPECT_FALSE(poster->getPoster()->isVisible());
+    EXPECT_EQ(AlertIndex, 201);
+    EXPECT_FALSE(fileExists("webPoster1.png"));
+    int refusals = 0;
+    for (const auto& [thread, text] : lines->lines) {
+        if (text.find("chunk claims more bytes") == std::string::npos) continue;
+        ++refusals;
+        EXPECT_NE(thread, std::this_thread::get_id()) << "decoded on the main thread";
+    }
+    EXPECT_EQ(refusals, 1);
 }
 
 TEST_F(PosterTest, ACloseDuringTheEntrySavesThePictureUnderTheTurnThatWasRead) {
@@ -265,8 +346,8 @@ TEST_F(PosterTest, DocumentFailuresGiveUpAndPictureFailuresLeaveThePosterHidden)
 
 TEST_F(PosterTest, LateCompletionsDoNotTouchAGonePosterButResetTheSelectorAfterPlay) {
     serve("banner.json", document(1, picture(700, 960, "late"), kLink1));
-    // The document arrives after the poster was removed (Play) and destroyed: nothing is
-    // written or read.
+    // The document arrives after the poster was removed (Play) and destroyed:
+    // nothing is written or read.
     AlertIndex = 201;
     RingAlert* poster = RingAlert::create();
     host->addChild(poster, 102, 102);
@@ -280,7 +361,8 @@ TEST_F(PosterTest, LateCompletionsDoNotTouchAGonePosterButResetTheSelectorAfterP
     EXPECT_EQ(AlertIndex, 201);
     EXPECT_EQ(RingIndex, 0);
 
-    // The picture arrives after Play: the selector is reset, the layer is not touched.
+    // The picture arrives after Play: the selector is reset, the layer is not
+    // touched.
     poster = openOnline();
     ASSERT_TRUE(awaitCompletions(1));
     isSplash = false;
@@ -293,7 +375,8 @@ TEST_F(PosterTest, LateCompletionsDoNotTouchAGonePosterButResetTheSelectorAfterP
     seconds(1.0);
     EXPECT_FALSE(fileExists("webPoster1.png"));
 
-    // The picture arrives for a poster removed while the title screen is still current.
+    // The picture arrives for a poster removed while the title screen is still
+    // current.
     RingIndex = 0;
     isSplash = true;
     poster = openOnline();
@@ -365,7 +448,8 @@ TEST_F(PosterTest, CachedPosterShowsTheLastClosedTurnOfflineOrGivesUp) {
     EXPECT_EQ(AlertIndex, 0);
     EXPECT_EQ(poster->getPoster(), nullptr);
 
-    // The last closed turn is cached: shown without the network, closed without settings.
+    // The last closed turn is cached: shown without the network, closed without
+    // settings.
     engine::Sprite* art = engine::Sprite::create("web_posterPortrait.png");
     host->addChild(art);
     ASSERT_TRUE(pictures::saveNodePicture(art, 70, 96, "webPoster3.png"));
@@ -394,7 +478,8 @@ TEST_F(PosterTest, CachedPosterShowsTheLastClosedTurnOfflineOrGivesUp) {
     EXPECT_EQ(settings().getInt("lastPosterWas"), 3);
     EXPECT_EQ(httpRequests(), 0);
 
-    // The flag says cached but the file is gone: the cache is cleared and the poster gives up.
+    // The flag says cached but the file is gone: the cache is cleared and the
+    // poster gives up.
     std::filesystem::remove(data.file("webPoster3.png"));
     RingIndex = 0;
     AlertIndex = 202;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "RenderFixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
+#include "support/FileSizeLimit.h"
+#include "support/HostilePictures.h"
 
 using namespace engine;
 
@@ -93,6 +96,35 @@ TEST(ImageDecode, CutOffOrGarbageBytesAreRefusedWithALogLine) {
     EXPECT_EQ(log.lines.size(), 2u);
 }
 
+TEST(ImageDecode, APngWhoseChunksRunPastItsEndIsRefusedBeforeDecoding) {
+    auto png = encodedPicture(Image::Format::PNG);
+    auto hostile = testing_support::pngWithOverlongImageData();
+    ASSERT_FALSE(hostile.empty());
+    std::vector<uint8_t> noEnd(png.begin(), png.end() - 12);  // whole chunks, but no end chunk
+    std::vector<uint8_t> huge = png;                          // the header chunk claims 4 GB
+    huge[8] = huge[9] = huge[10] = huge[11] = 0xff;
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"image data claiming 0x4e00005e bytes", hostile},
+        {"no end chunk", noEnd},
+        {"a chunk length over 2^31", huge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        Image image;
+        EXPECT_FALSE(image.initWithImageData(c.bytes.data(), c.bytes.size()));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("chunk"), std::string::npos) << log.lines[0];
+    }
+    // The same picture with its chunks whole still decodes, with bytes after its end.
+    png.insert(png.end(), {0, 0, 0});
+    Image good;
+    EXPECT_TRUE(good.initWithImageData(png.data(), png.size()));
+}
+
 TEST(ImageDecode, PicturesOverTheSideLimitAreRefusedBeforeDecoding) {
     // A PNG whose header claims 5000x5000: refused from the header.
     auto png = encodedPicture(Image::Format::PNG);
@@ -132,6 +164,49 @@ TEST(ImageDecode, SavingReplacesTheFileWhole) {
     EXPECT_EQ(back->pixelAt(5, 5)[2], 255);
     // A folder that does not exist: false, and no stray file.
     EXPECT_FALSE(red->saveToFile(dir + "missing/x.png", Image::Format::PNG));
+}
+
+TEST(ImageDecode, ASaveThatRunsOutOfSpaceKeepsTheOldPicture) {
+    std::string dir = render_test::scratchDir("image_full");
+    RefPtr<Image> old(Image::createBlank(40, 30));
+    old->fill(0, 160, 0, 255);
+    RefPtr<Image> fresh(Image::createBlank(300, 200));
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            uint8_t* p = fresh->pixelAt(x, y);
+            p[0] = uint8_t(x * 7 + y);
+            p[1] = uint8_t(y * 3);
+            p[2] = uint8_t(x ^ y);
+            p[3] = 255;
+        }
+    for (Image::Format format : {Image::Format::JPEG, Image::Format::PNG}) {
+        const std::string path =
+            dir + (format == Image::Format::PNG ? "webPoster1.png" : "RenderedImage.jpg");
+        ASSERT_TRUE(old->saveToFile(path, format));
+        const std::vector<uint8_t> before = readAll(path);
+        std::vector<uint8_t> encoded;
+        ASSERT_TRUE(fresh->encode(format, 90, encoded));
+        // No room at all, and room for half of the new picture.
+        for (rlim_t room : {rlim_t(0), rlim_t(encoded.size() / 2)}) {
+            SCOPED_TRACE(path + " with room for " + std::to_string(room));
+            LogCapture log;
+            bool saved;
+            {
+                testing_support::FileSizeLimit full(room);
+                saved = fresh->saveToFile(path, format);
+            }
+            EXPECT_FALSE(saved);
+            EXPECT_FALSE(log.lines.empty());
+            EXPECT_EQ(readAll(path), before);
+            EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+            EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+            RefPtr<Image> back(Image::createFromFile(path));
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->getWidth(), 40);
+        }
+        ASSERT_TRUE(fresh->saveToFile(path, format));
+        EXPECT_EQ(readAll(path), encoded);
+    }
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // TrueType labels: UTF-8 text, colour, anchor, and the fallback font.
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "RenderFixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/Label.h"
 #include "engine/render/Texture.h"
+#include "engine/storage/FileUtils.h"
 
 using namespace engine;
 
@@ -38,17 +43,33 @@ TEST_F(Labels, DrawsUtf8TextInItsColourAtItsAnchor) {
     frame();
 }
 
-TEST_F(Labels, MissingFontFallsBackWithOneLogLine) {
-    std::vector<std::string> lines;
-    setLogEcho(false);
-    setLogSink([&](LogLevel, std::string_view, std::string_view m) { lines.emplace_back(m); });
-    auto* a = Label::createWithTTF("one", "no_such_font_here.ttf", 18);
-    auto* b = Label::createWithTTF("two", "no_such_font_here.ttf", 18);
-    setLogSink(nullptr);
-    setLogEcho(true);
-    EXPECT_FALSE(a->usesRequestedFont());
-    EXPECT_TRUE(a->getTexture() && b->getTexture());
-    EXPECT_EQ(lines.size(), 1u);
+TEST_F(Labels, AMissingOrBrokenFontFallsBackWithOneLineThatSaysWhich) {
+    const std::string dir = render_test::scratchDir("label_fonts");
+    std::ofstream(dir + "Broken_Font.ttf", std::ios::binary) << std::string(3000, 'x');
+    FileUtils::getInstance().addAssetSearchPath(dir);
+    const struct {
+        const char* font;
+        const char* says;
+    } cases[] = {
+        {"no_such_font_here.ttf", "\"no_such_font_here.ttf\" is not among the assets"},
+        {"Broken_Font.ttf", "\"Broken_Font.ttf\" cannot be opened ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font);
+        std::vector<std::string> lines;
+        setLogEcho(false);
+        setLogSink([&](LogLevel, std::string_view, std::string_view m) { lines.emplace_back(m); });
+        auto* a = Label::createWithTTF("one", c.font, 18);
+        auto* b = Label::createWithTTF("two", c.font, 24);
+        setLogSink(nullptr);
+        setLogEcho(true);
+        EXPECT_FALSE(a->usesRequestedFont());
+        EXPECT_TRUE(a->getTexture() && b->getTexture());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("the bundled font is used"), std::string::npos) << lines[0];
+    }
+    FileUtils::getInstance().clearAssetSearchPaths();
 }
 
 }  // namespace

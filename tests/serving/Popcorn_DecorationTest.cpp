@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "ServingFixture.h"
 #include "engine/core/Sprite.h"
@@ -13,6 +14,7 @@
 #include "game/scenes/serving/BoxContents.h"
 #include "game/scenes/serving/Popcorn_Decoration.h"
 #include "game/screens/LastScreen.h"
+#include "support/FileSizeLimit.h"
 
 using engine::Vec2;
 using serving_test::ServingTest;
@@ -361,6 +363,40 @@ TEST_F(Popcorn_DecorationTest, AFailedPhotographIsLoggedAndTheGameGoesOn) {
     LastScreen* last = current<LastScreen>();
     ASSERT_NE(last, nullptr);
     EXPECT_FALSE(last->hasPhoto());
+}
+
+TEST_F(Popcorn_DecorationTest, APhotographThatDoesNotFitOnTheDiskLeavesTheLastOneWhole) {
+    // The last game's photograph, then a disk that fills up before the new one is written
+    // (no room at all, or 2 KiB: less than any photograph of the screen takes).
+    engine::RefPtr<engine::Image> last(engine::Image::createBlank(96, 128));
+    last->fill(30, 200, 60, 255);
+    ASSERT_TRUE(last->saveToFile(photoPath(), engine::Image::Format::JPEG));
+    std::ifstream in(photoPath(), std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (rlim_t room : {0, 2048}) {
+        SCOPED_TRACE(room);
+        trace.clear();
+        boxFilled(1);
+        ASSERT_NE(open(), nullptr);
+        for (int tab : {Stickers, Fruit, Candy, Designs}) decorate(tab);
+        seconds(1.2);
+        ASSERT_TRUE(next()->isVisible());
+        {
+            testing_support::FileSizeLimit full(room);
+            tapNode(next());
+            frames(2);
+        }
+        EXPECT_EQ(countWith("picture.save", "\"name\":\"RenderedImage.jpg\""), 1);
+        EXPECT_EQ(countWith("picture.save", "\"ok\":false"), 1);
+        std::ifstream in2(photoPath(), std::ios::binary);
+        const std::string after((std::istreambuf_iterator<char>(in2)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(after == before) << "the photograph is now " << after.size() << " bytes, was "
+                                     << before.size();
+        struct stat st {};
+        EXPECT_NE(stat((photoPath() + ".tmp").c_str(), &st), 0);
+        seconds(4.0);
+        EXPECT_EQ(deco->getPhase(), Popcorn_Decoration::Eating);  // the game goes on
+    }
 }
 
 TEST_F(Popcorn_DecorationTest, TheBackKeyOpensTheExitDialogOnlyWhileInputIsOn) {

@@ -3,10 +3,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Trace.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/GameConfig.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 using engine::FileUtils;
@@ -63,6 +67,34 @@ TEST(FileUtils, ReadsWholeFilesAndWritesThemAtomically) {
     }
     chmod(dir.file("ro").c_str(), 0700);
     EXPECT_FALSE(FileUtils::writeFileAtomic(dir.file("missing-dir/a.json"), "x", 1));
+}
+
+TEST(FileUtils, AWriteThatRunsOutOfSpaceLeavesTheOldFile) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("RenderedImage.jpg");
+    const std::string old(5000, 'o'), fresh(20000, 'n');
+    ASSERT_TRUE(FileUtils::writeFileAtomic(path, old.data(), old.size()));
+    // The disk fills up before the first byte, part-way, and one byte short of the end.
+    for (rlim_t room : {0, 4096, 19999}) {
+        SCOPED_TRACE(room);
+        bool written;
+        {
+            testing_support::FileSizeLimit full(room);
+            written = FileUtils::writeFileAtomic(path, fresh.data(), fresh.size());
+        }
+        EXPECT_FALSE(written);
+        engine::Bytes back;
+        ASSERT_TRUE(FileUtils::readFile(path, back));
+        EXPECT_EQ(std::string(back.begin(), back.end()), old);
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    }
+    bool written;
+    {
+        testing_support::FileSizeLimit exactlyEnough(20000);
+        written = FileUtils::writeFileAtomic(path, fresh.data(), fresh.size());
+    }
+    EXPECT_TRUE(written);
+    EXPECT_EQ(std::filesystem::file_size(path), fresh.size());
 }
 
 TEST(FileUtils, NamesFromOutsideNeverReachAPath) {
@@ -129,6 +161,19 @@ TEST(GameConfig, InvalidValuesReadAsEmpty) {
     EXPECT_EQ(config.get("microBlogLink"), "");
     EXPECT_FALSE(config.loadFile("/nonexistent/game.conf"));
     EXPECT_FALSE(config.has("socialPageLink"));
+}
+
+TEST(GameConfig, AKeyWithAnInvalidValueIsLoggedEscaped) {
+    // The key holds a terminal control sequence, a bell and a byte that is not UTF-8.
+    std::vector<std::string> lines;
+    auto old = engine::setLogSink(
+        [&](engine::LogLevel, std::string_view, std::string_view text) { lines.emplace_back(text); });
+    engine::GameConfig config;
+    config.loadText("\x1b]0;owned\x07\xff\\Link = javascript:alert(1)\n");
+    engine::setLogSink(old);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"\\x1b]0;owned\\x07\\xff\\\\Link\""), std::string::npos) << lines[0];
+    for (char c : lines[0]) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << int(c);
 }
 
 TEST(GameConfig, OnlyARegularFileOfBoundedSizeIsRead) {

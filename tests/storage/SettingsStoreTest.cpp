@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -137,47 +140,171 @@ TEST(SettingsStore, ExplicitFlushAndDestructionWritePendingChanges) {
     EXPECT_EQ(s.getInt("b"), 2);
 }
 
-TEST(SettingsStore, DamagedFilesAreKeptAsideAndTheStoreStartsEmpty) {
-    struct Case {
+namespace {
+
+// Log lines of one level while it lives.
+struct LevelLog {
+    explicit LevelLog(engine::LogLevel level) {
+        old = engine::setLogSink([this, level](engine::LogLevel l, std::string_view, std::string_view text) {
+            if (l == level) lines.emplace_back(text);
+        });
+    }
+    ~LevelLog() { engine::setLogSink(old); }
+    engine::LogSink old;
+    std::vector<std::string> lines;
+};
+
+std::vector<std::string> asideCopies(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with("settings.txt.corrupt-"))
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+}  // namespace
+
+TEST(SettingsStore, ALineThatCannotBeReadCostsOnlyItsOwnValue) {
+    // A player's file: the start-up keys, then a few values of their own.
+    testing_support::TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    {
+        SettingsStore s(path);
+        writeStartupKeys(s, true);
+        s.setBool("isSound", false);
+        s.setInt("getPosterTurnIndex", 4);
+        s.setBool("isLevel_Next7", true);
+        s.setString("webPosterGameLink3", "https://store.test/app?id=3");
+        ASSERT_TRUE(s.flush());
+    }
+    const std::string good = readText(path);
+    // Each case damages one line of the file (or its end).
+    auto replaceLine = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    const struct {
         const char* name;
         std::string content;
+        const char* lostKey;  // the value that is gone, or null
+    } cases[] = {
+        {"int out of range", replaceLine("i\tHintCount\t0\n", "i\tHintCount\t99999999999\n"), "HintCount"},
+        {"line without tabs", replaceLine("b\tFirstHint\t0\n", "b FirstHint 0\n"), "FirstHint"},
+        {"bad escape", replaceLine("i\tWhichLevel\t1\n", "i\tWhich\\qLevel\t1\n"), "WhichLevel"},
+        {"unknown type", replaceLine("i\tTotalGameCoin\t0\n", "q\tTotalGameCoin\t0\n"), "TotalGameCoin"},
+        {"binary line", replaceLine("b\tV4VC_VideoAdd\t0\n", "\x01\xff\x1b[2J\n"), "V4VC_VideoAdd"},
+        {"end line cut off", good.substr(0, good.rfind("end ")), nullptr},
+        {"last line cut mid-way", good.substr(0, good.rfind("end ") - 3), "webPosterGameLink3"},
+        {"wrong count", good.substr(0, good.rfind("end ")) + "end 400\n", nullptr},
     };
-    const Case cases[] = {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+        LevelLog warnings(engine::LogLevel::Warning);
+        SettingsStore s(path);
+        EXPECT_TRUE(s.writable());
+        // Everything else is as the player left it.
+        EXPECT_EQ(s.getInt("getPosterTurnIndex"), 4);
+        EXPECT_FALSE(s.getBool("isSound"));
+        EXPECT_TRUE(s.getBool("isLevel_Next7"));
+        EXPECT_TRUE(s.has("isLevel_Next200"));
+        for (const char* key :
+             {"HintCount", "FirstHint", "WhichLevel", "TotalGameCoin", "V4VC_VideoAdd", "webPosterGameLink3"})
+            EXPECT_EQ(s.has(key), !c.lostKey || std::string(key) != c.lostKey) << key;
+        if (!c.lostKey) {
+            EXPECT_EQ(s.getString("webPosterGameLink3"), "https://store.test/app?id=3");
+        }
+        // The damage is told; the file is not set aside.
+        ASSERT_FALSE(warnings.lines.empty());
+        for (const auto& line : warnings.lines) {
+            EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;  // binary shown escaped
+            EXPECT_EQ(line.find('\x01'), std::string::npos) << line;
+        }
+        EXPECT_TRUE(asideCopies(dir.path()).empty());
+    }
+    // The next write keeps every value that was read.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << cases[0].content;
+    {
+        SettingsStore s(path);
+        s.setInt("isScrollTime_Level", 1);
+        ASSERT_TRUE(s.flush());
+    }
+    SettingsStore s(path);
+    EXPECT_EQ(s.getInt("getPosterTurnIndex"), 4);
+    EXPECT_FALSE(s.getBool("isSound"));
+    EXPECT_EQ(s.getInt("isScrollTime_Level"), 1);
+}
+
+TEST(SettingsStore, AFileInAnotherFormatIsKeptAsideUnderANameNotTakenBefore) {
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
         {"garbage", "\x01\x02 not settings at all"},
-        {"truncated", "popcorn-settings 1\nb\tisSound\t1\ni\tgetPosterTurnIndex\t3\n"},
-        {"cut mid line", "popcorn-settings 1\nb\tisSound\t1\ni\tgetPos"},
-        {"bad value", "popcorn-settings 1\ni\tx\t12abc\nend 1\n"},
-        {"wrong count", "popcorn-settings 1\ni\tx\t1\nend 2\n"},
+        {"another format", "{\"isSound\": true, \"getPosterTurnIndex\": 3}\n"},
+        {"another version", "popcorn-settings 2\nb\tisSound\t1\nend 1\n"},
+        {"header cut off", "popcorn-sett"},
         {"empty", ""},
     };
-    for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    // Copies kept earlier, under every name this run's clock could give the next one.
+    const long long now = static_cast<long long>(std::time(nullptr));
+    for (long long t = now; t <= now + 5; ++t)
+        std::ofstream(path + ".corrupt-" + std::to_string(t), std::ios::binary) << "an earlier copy";
+    std::set<std::string> earlier;
+    for (const auto& name : asideCopies(dir.path())) earlier.insert(name);
+    std::map<std::string, std::string> kept;  // copy name -> content
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testing_support::TempDir dir;
-        const std::string path = dir.file("settings.txt");
-        std::ofstream(path, std::ios::binary) << c.content;
-        std::vector<std::string> errors;
-        auto old = engine::setLogSink([&](engine::LogLevel level, std::string_view, std::string_view text) {
-            if (level == engine::LogLevel::Error) errors.emplace_back(text);
-        });
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+        LevelLog errors(engine::LogLevel::Error);
         {
             SettingsStore s(path);
-            EXPECT_FALSE(s.getBool("isSound"));
+            EXPECT_FALSE(s.has("isSound"));
             EXPECT_EQ(s.getInt("getPosterTurnIndex"), 0);
             s.setInt("getPosterTurnIndex", 1);  // the run goes on
             EXPECT_TRUE(s.flush());
         }
-        engine::setLogSink(old);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find("damaged"), std::string::npos);
-        int kept = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-            if (entry.path().filename().string().starts_with("settings.txt.corrupt-")) {
-                EXPECT_EQ(readText(entry.path().string()), c.content);
-                ++kept;
-            }
-        }
-        EXPECT_EQ(kept, 1);
+        ASSERT_EQ(errors.lines.size(), 1u);
+        EXPECT_NE(errors.lines[0].find("not a settings file"), std::string::npos) << errors.lines[0];
         EXPECT_EQ(SettingsStore(path).getInt("getPosterTurnIndex"), 1);
+        for (const auto& name : asideCopies(dir.path()))
+            if (!earlier.count(name) && !kept.count(name)) kept[name] = readText(dir.file(name));
+        EXPECT_EQ(kept.size(), std::size_t(&c - cases + 1));
+    }
+    // Every damaged file has its own copy, and the earlier copies are untouched.
+    std::set<std::string> contents;
+    for (const auto& [name, content] : kept) contents.insert(content);
+    EXPECT_EQ(contents.size(), std::size(cases));
+    for (const auto& name : earlier) EXPECT_EQ(readText(dir.file(name)), "an earlier copy") << name;
+}
+
+TEST(SettingsStore, AFileOverOneMebibyteIsKeptAsideUnread) {
+    // A well-formed file of exactly 1 MiB loads; one byte more is set aside unread.
+    const std::size_t limit = 1048576;
+    for (std::size_t size : {limit, limit + 1}) {
+        SCOPED_TRACE(size);
+        testing_support::TempDir dir;
+        const std::string path = dir.file("settings.txt");
+        const std::string head = "popcorn-settings 1\ni\tgetPosterTurnIndex\t3\ns\tpad\t", tail = "\nend 2\n";
+        std::ofstream(path, std::ios::binary)
+            << head << std::string(size - head.size() - tail.size(), 'x') << tail;
+        ASSERT_EQ(std::filesystem::file_size(path), size);
+        LevelLog errors(engine::LogLevel::Error);
+        SettingsStore s(path);
+        if (size == limit) {
+            EXPECT_EQ(s.getInt("getPosterTurnIndex"), 3);
+            EXPECT_TRUE(errors.lines.empty());
+            continue;
+        }
+        EXPECT_FALSE(s.has("getPosterTurnIndex"));
+        ASSERT_EQ(errors.lines.size(), 1u);
+        EXPECT_NE(errors.lines[0].find("larger than 1048576 bytes"), std::string::npos) << errors.lines[0];
+        ASSERT_EQ(asideCopies(dir.path()).size(), 1u);
+        EXPECT_EQ(std::filesystem::file_size(dir.file(asideCopies(dir.path())[0])), size);
     }
 }
 
