@@ -109,11 +109,22 @@ double clippedArea(const Vec2* in, int n, const Rect& box) {
     return std::fabs(twice) / 2;
 }
 
+// Every renderer made, so that a texture going away can flush the ones that queue it.
+// Never destroyed: textures held by static caches go after every other static.
+std::vector<Renderer*>& liveRenderers() {
+    static auto* renderers = new std::vector<Renderer*>();
+    return *renderers;
+}
+
 }  // namespace
 
-Renderer::Renderer() = default;
+Renderer::Renderer() {
+    liveRenderers().push_back(this);
+}
 
 Renderer::~Renderer() {
+    auto& live = liveRenderers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (ready_ && glContextGeneration() != 0) {
         glDeleteBuffers(1, &vbo_);
         glDeleteBuffers(1, &ibo_);
@@ -124,6 +135,18 @@ Renderer::~Renderer() {
 
 Renderer* Renderer::current() {
     return Director::exists() ? Director::instance().getRenderer() : nullptr;
+}
+
+void Renderer::flushUsesOf(unsigned name) {
+    if (name == 0) return;
+    for (Renderer* renderer : liveRenderers())
+        if (renderer->queues(name)) renderer->flush();
+}
+
+bool Renderer::queues(unsigned name) const {
+    for (const Command& c : commands_)
+        if (c.texture == name) return true;
+    return false;
 }
 
 bool Renderer::init(int surfaceWidth, int surfaceHeight) {

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 namespace {
@@ -265,6 +266,7 @@ void Texture::upload() {
 void Texture::releaseGLTexture() {
     if (name_ != 0 && generation_ != 0 && generation_ == glContextGeneration()) {
         GLuint name = name_;
+        Renderer::flushUsesOf(name);  // quads queued with it are drawn first
         glDeleteTextures(1, &name);
     }
     name_ = 0;
