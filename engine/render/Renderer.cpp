@@ -29,12 +29,18 @@ void main() {
 }
 )";
 
-// One texture fetch and one multiply per pixel: the whole per-pixel cost of a draw.
+// One texture fetch and one multiply per pixel: the whole per-pixel cost of a draw. The
+// coordinates are high precision where the GPU has it: in a 2048-texel shared page a
+// 16-bit float would be off by a texel or more.
 const char* const kFragmentShader = R"(
 precision mediump float;
 uniform sampler2D u_texture;
 varying vec4 v_color;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+varying highp vec2 v_texCoord;
+#else
 varying vec2 v_texCoord;
+#endif
 void main() {
     gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
 }
@@ -267,12 +273,21 @@ void Renderer::applyBlend(const BlendFunc& blend) {
 void Renderer::drawQuad(Texture* texture, const QuadVertex quad[4], const BlendFunc& blend) {
     if (!ready_) return;
     if (vertices_.size() >= kMaxQuads * 4) flush();
-    unsigned name = (texture ? texture : white_)->getName();
-    // The quad joins the current run when it has the run's texture and blend.
+    if (!texture) texture = white_;
+    unsigned name = texture->getName();
+    // The quad joins the current run when it has the run's texture and blend: pictures
+    // of one shared page share its texture.
     if (commands_.empty() || commands_.back().texture != name || !(commands_.back().blend == blend))
         commands_.push_back({name, blend, vertices_.size() / 4, 0});
     ++commands_.back().quads;
     vertices_.insert(vertices_.end(), quad, quad + 4);
+    if (texture->isInPage()) {
+        const Texture::PageMapping& m = texture->getPageMapping();
+        for (auto v = vertices_.end() - 4; v != vertices_.end(); ++v) {
+            v->u = v->u * m.su + m.ou;
+            v->v = v->v * m.sv + m.ov;
+        }
+    }
     if (countCoverage_) countCoverage(quad);
 }
 
@@ -344,6 +359,8 @@ void Renderer::flush() {
         if (c.texture != bound_) {
             glBindTexture(GL_TEXTURE_2D, c.texture);
             bound_ = c.texture;
+            ++frame_.textureBinds;
+            ++total_.textureBinds;
         }
         applyBlend(c.blend);
         glDrawElements(GL_TRIANGLES, GLsizei(c.quads * 6), GL_UNSIGNED_SHORT,

@@ -90,6 +90,7 @@ class Renderer {
 
     struct Stats {
         unsigned drawCalls = 0;
+        unsigned textureBinds = 0;
         unsigned quads = 0;
         // Pixels the quads cover, each clipped to its target and scissor, counted only
         // while setCountingCoverage(true) (benchmarks compare a frame with its overdraw).
