@@ -16,10 +16,11 @@ namespace {
 constexpr int kPad = 1;
 
 // Pages in the order they were opened; a picture goes into the first with room, so the
-// pictures of one screen gather in as few pages as they fit in.
+// pictures of one screen gather in as few pages as they fit in. Never destroyed: the
+// pictures of static caches go after every other static.
 std::vector<TexturePage*>& pages() {
-    static std::vector<TexturePage*> all;
-    return all;
+    static auto* all = new std::vector<TexturePage*>();
+    return *all;
 }
 
 // The picture's premultiplied rows with each edge texel copied once outwards.
