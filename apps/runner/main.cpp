@@ -236,7 +236,8 @@ class Runner {
 
     int run() {
         if (!startSession()) return 1;
-        if (!o_.frameStats.empty() && !(frameStats_ = std::fopen(o_.frameStats.c_str(), "w"))) {
+        if (!o_.frameStats.empty() && (!engine::FileUtils::isWritableTarget(o_.frameStats) ||
+                                       !(frameStats_ = std::fopen(o_.frameStats.c_str(), "w")))) {
             std::fprintf(stderr, "%s: cannot write %s\n", kProgram, o_.frameStats.c_str());
             return 1;
         }
