@@ -11,6 +11,9 @@ namespace sprite_workload {
 
 constexpr int kWidth = 1080, kHeight = 1920, kTextures = 4, kSide = 32;
 constexpr uint8_t kAlpha = 128;
+// Frames drawn before the timing starts: the software rasteriser compiles its shaders on
+// the first draws, which took seconds on a busy machine.
+constexpr int kWarmUpFrames = 5;
 
 // A soft round dot of colour `variant` (0 to kTextures - 1), top row first.
 inline std::vector<uint8_t> dotPixels(int variant) {

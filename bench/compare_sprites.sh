@@ -2,7 +2,8 @@
 # Sprite drawing, ours against SDL's renderer and SFML, like for like: the workload of
 # bench/SpriteWorkload.h (1080x1920, 32x32 sprites, opacity 128, turned i % 360, bilinear),
 # each program drawing into an X window of the same size on one Xvfb server (Mesa's
-# software GL) and presenting every frame. The three run in turn, each in its own process,
+# software GL) and finishing every frame's drawing (glFinish, no present: the X server's
+# copy of a 1080x1920 window cost as much as the drawing and hid it). The three run in turn, each in its own process,
 # for every case in every round; the ratios are taken within a round and the median and
 # range over the rounds are printed: below 1 means ours is faster.
 #   bench/compare_sprites.sh [build dir] [rounds (default 5)]

@@ -1,5 +1,6 @@
 // The sprite benchmark's SFML 2.5 peer: the workload of SpriteWorkload.h drawn with
-// sf::Sprite into a 1080x1920 sf::RenderWindow, each frame ended by display() (its swap).
+// sf::Sprite into a 1080x1920 sf::RenderWindow, each frame ended by glFinish (drawn, not
+// presented).
 // SFML needs an X display: run it under Xvfb (xvfb-run), where it draws with Mesa's
 // software GL like the engine; bench/compare_sprites.sh does, beside the engine and SDL's
 // renderer in X windows of the same size. Without SFML or a display it skips.
@@ -13,6 +14,7 @@
 
 #ifdef POPCORN_HAVE_SFML
 #include <SFML/Graphics.hpp>
+#include <SFML/OpenGL.hpp>
 #endif
 
 namespace {
@@ -62,7 +64,7 @@ void sfmlSprites(benchmark::State& state, int textures) {
         s.setColor(sf::Color(255, 255, 255, kAlpha));
     }
     int frame = 0;
-    for (auto _ : state) {
+    auto drawFrame = [&] {
         window.clear(sf::Color::Black);
         for (int i = 0; i < n; ++i) {
             Point p = position(i, frame);
@@ -70,9 +72,11 @@ void sfmlSprites(benchmark::State& state, int textures) {
             s.setPosition(p.x, float(kHeight) - p.y);
             window.draw(s);
         }
-        window.display();
+        glFinish();  // the drawing done, not presented (see sprite_bench.cpp)
         ++frame;
-    }
+    };
+    for (int w = 0; w < kWarmUpFrames; ++w) drawFrame();
+    for (auto _ : state) drawFrame();
 }
 #else
 void sfmlSprites(benchmark::State& state, int) {

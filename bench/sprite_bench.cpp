@@ -2,10 +2,11 @@
 // own GLES 2 renderer (SDL_Renderer with its batching). The workload is the one of
 // sfml_sprite_bench.cpp (see SpriteWorkload.h): a 1080x1920 surface, 32x32 sprites of one
 // texture (or four, alternating), opacity 128, sprite i turned i % 360 degrees and
-// drifting a little each frame, bilinear filtering, and each frame ends by presenting it
-// (the surface's swap; SDL_RenderPresent). With DISPLAY set both draw into X11 windows
-// (run under Xvfb beside the SFML peer, which needs X); without, on SDL's offscreen
-// driver (where SDL_RenderPresent submits nothing: its figures under-count there). Each
+// drifting a little each frame, bilinear filtering, and each frame ends when its drawing is
+// done (glFinish after the renderer's own flush; no present, so that what is timed is the
+// drawing, not the X server's copy of a 1080x1920 window). With DISPLAY set both draw into
+// X11 windows (run under Xvfb beside the SFML peer, which needs X); without, on SDL's
+// offscreen driver. Each
 // peer opens only its own surface, so that each can run alone in its own process:
 // bench/compare_sprites.sh runs the three in interleaved rounds.
 // Counters: draw calls per frame (ours).
@@ -85,15 +86,17 @@ void ours(benchmark::State& state, int textures) {
     }
     director.runWithScene(scene);
     int frame = 0;
-    for (auto _ : state) {
+    auto drawFrame = [&] {
         for (int i = 0; i < n; ++i) {
             Point p = position(i, frame);
             sprites[std::size_t(i)]->setPosition(p.x, p.y);
         }
         director.step(1.0f / 60);
-        gl.surface->swap();
+        glFinish();
         ++frame;
-    }
+    };
+    for (int w = 0; w < kWarmUpFrames; ++w) drawFrame();
+    for (auto _ : state) drawFrame();
     state.counters["draw_calls"] = double(gl.renderer->getFrameStats().drawCalls);
     director.setRenderer(nullptr);
     engine::Director::reset();
@@ -141,7 +144,7 @@ void sdlPeer(benchmark::State& state, int textures) {
     }
     int n = int(state.range(0));
     int frame = 0;
-    for (auto _ : state) {
+    auto drawFrame = [&] {
         SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
         SDL_RenderClear(p.renderer);
         for (int i = 0; i < n; ++i) {
@@ -151,9 +154,12 @@ void sdlPeer(benchmark::State& state, int textures) {
             SDL_RenderCopyExF(p.renderer, p.textures[i % textures], nullptr, &dst, angle(i), nullptr,
                               SDL_FLIP_NONE);
         }
-        SDL_RenderPresent(p.renderer);
+        SDL_RenderFlush(p.renderer);
+        glFinish();
         ++frame;
-    }
+    };
+    for (int w = 0; w < kWarmUpFrames; ++w) drawFrame();
+    for (auto _ : state) drawFrame();
 }
 
 void BM_Ours_OneTexture(benchmark::State& s) {

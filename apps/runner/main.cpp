@@ -51,7 +51,8 @@ struct Options {
     double shotsEvery = 0;
     std::string shotsEveryDir;
     std::string sceneShotsDir;
-    std::string route;  // --play
+    std::string frameStats;  // --frame-stats
+    std::string route;       // --play
     int games = 1;
     bool soak = false;  // --soak
     uint64_t seed = 0;
@@ -95,6 +96,8 @@ void printHelp() {
         "  --shot-scenes DIR      one PNG of each scene reached, DIR/NN-CLASS.png: its last\n"
         "                         settled look before it is left (sampled every 0.5 s), or\n"
         "                         the final frame for the scene shown at the end\n"
+        "  --frame-stats FILE     one line per drawn frame: time, scene class, draw calls,\n"
+        "                         texture binds and quads of that frame\n"
         "  --dump-scene T FILE    the running scene graph as JSON after the frame that ends\n"
         "                         at T (repeatable): class, picture, tag, world position,\n"
         "                         scale, rotation, opacity, visibility, z and running-action\n"
@@ -198,6 +201,9 @@ int parseOptions(int argc, char** argv, Options& o, bool& help) {
                 return usageError("--events takes a number from 1");
             o.events = n;
             ++i;
+        } else if (a == "--frame-stats") {
+            if (!need(1)) return usageError("--frame-stats takes a file");
+            o.frameStats = argv[++i];
         } else if (a == "--shot-scenes") {
             if (!need(1)) return usageError("--shot-scenes takes a directory");
             o.sceneShotsDir = argv[++i];
@@ -224,8 +230,17 @@ class Runner {
         if (o_.soak) soak_ = std::make_unique<apps::Soak>(o_.seed, o_.events);
     }
 
+    ~Runner() {
+        if (frameStats_) std::fclose(frameStats_);
+    }
+
     int run() {
         if (!startSession()) return 1;
+        if (!o_.frameStats.empty() && (!engine::FileUtils::isWritableTarget(o_.frameStats) ||
+                                       !(frameStats_ = std::fopen(o_.frameStats.c_str(), "w")))) {
+            std::fprintf(stderr, "%s: cannot write %s\n", kProgram, o_.frameStats.c_str());
+            return 1;
+        }
         int64_t limit = limitFrames();
         int status = 0;
         int64_t everyFrames = o_.shotsEvery > 0 ? apps::frameOfTime(o_.shotsEvery) : 0;
@@ -255,6 +270,7 @@ class Runner {
             if (!o_.sceneShotsDir.empty() && frame_ % kSceneSampleFrames == 0 && drawn &&
                 !director.isInTransition())
                 sampleScene();
+            if (drawn && frameStats_) writeFrameStats();
             if (drawn) view_->swapBuffers();
 
             if (director.isEnding()) {
@@ -472,7 +488,14 @@ class Runner {
     std::unique_ptr<apps::Session> session_;
     std::unique_ptr<apps::RoutePlayer> player_;
     std::unique_ptr<apps::Soak> soak_;
+    void writeFrameStats() {
+        const engine::Renderer::Stats& f = view_->getRenderer().getFrameStats();
+        std::fprintf(frameStats_, "%.3f\t%s\t%u\t%u\t%u\n", now_, session_->watch().currentClass().c_str(),
+                     f.drawCalls, f.textureBinds, f.quads);
+    }
+
     engine::SurfaceView* view_ = nullptr;
+    FILE* frameStats_ = nullptr;
     int64_t frame_ = 0;
     double now_ = 0;
     bool untilReached_ = false;

@@ -29,12 +29,18 @@ void main() {
 }
 )";
 
-// One texture fetch and one multiply per pixel: the whole per-pixel cost of a draw.
+// One texture fetch and one multiply per pixel: the whole per-pixel cost of a draw. The
+// coordinates are high precision where the GPU has it: in a 2048-texel shared page a
+// 16-bit float would be off by a texel or more.
 const char* const kFragmentShader = R"(
 precision mediump float;
 uniform sampler2D u_texture;
 varying vec4 v_color;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+varying highp vec2 v_texCoord;
+#else
 varying vec2 v_texCoord;
+#endif
 void main() {
     gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
 }
@@ -109,11 +115,22 @@ double clippedArea(const Vec2* in, int n, const Rect& box) {
     return std::fabs(twice) / 2;
 }
 
+// Every renderer made, so that a texture going away can flush the ones that queue it.
+// Never destroyed: textures held by static caches go after every other static.
+std::vector<Renderer*>& liveRenderers() {
+    static auto* renderers = new std::vector<Renderer*>();
+    return *renderers;
+}
+
 }  // namespace
 
-Renderer::Renderer() = default;
+Renderer::Renderer() {
+    liveRenderers().push_back(this);
+}
 
 Renderer::~Renderer() {
+    auto& live = liveRenderers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (ready_ && glContextGeneration() != 0) {
         glDeleteBuffers(1, &vbo_);
         glDeleteBuffers(1, &ibo_);
@@ -124,6 +141,18 @@ Renderer::~Renderer() {
 
 Renderer* Renderer::current() {
     return Director::exists() ? Director::instance().getRenderer() : nullptr;
+}
+
+void Renderer::flushUsesOf(unsigned name) {
+    if (name == 0) return;
+    for (Renderer* renderer : liveRenderers())
+        if (renderer->queues(name)) renderer->flush();
+}
+
+bool Renderer::queues(unsigned name) const {
+    for (const Command& c : commands_)
+        if (c.texture == name) return true;
+    return false;
 }
 
 bool Renderer::init(int surfaceWidth, int surfaceHeight) {
@@ -244,12 +273,21 @@ void Renderer::applyBlend(const BlendFunc& blend) {
 void Renderer::drawQuad(Texture* texture, const QuadVertex quad[4], const BlendFunc& blend) {
     if (!ready_) return;
     if (vertices_.size() >= kMaxQuads * 4) flush();
-    unsigned name = (texture ? texture : white_)->getName();
-    // The quad joins the current run when it has the run's texture and blend.
+    if (!texture) texture = white_;
+    unsigned name = texture->getName();
+    // The quad joins the current run when it has the run's texture and blend: pictures
+    // of one shared page share its texture.
     if (commands_.empty() || commands_.back().texture != name || !(commands_.back().blend == blend))
         commands_.push_back({name, blend, vertices_.size() / 4, 0});
     ++commands_.back().quads;
     vertices_.insert(vertices_.end(), quad, quad + 4);
+    if (texture->isInPage()) {
+        const Texture::PageMapping& m = texture->getPageMapping();
+        for (auto v = vertices_.end() - 4; v != vertices_.end(); ++v) {
+            v->u = v->u * m.su + m.ou;
+            v->v = v->v * m.sv + m.ov;
+        }
+    }
     if (countCoverage_) countCoverage(quad);
 }
 
@@ -321,6 +359,8 @@ void Renderer::flush() {
         if (c.texture != bound_) {
             glBindTexture(GL_TEXTURE_2D, c.texture);
             bound_ = c.texture;
+            ++frame_.textureBinds;
+            ++total_.textureBinds;
         }
         applyBlend(c.blend);
         glDrawElements(GL_TRIANGLES, GLsizei(c.quads * 6), GL_UNSIGNED_SHORT,

@@ -90,6 +90,7 @@ class Renderer {
 
     struct Stats {
         unsigned drawCalls = 0;
+        unsigned textureBinds = 0;
         unsigned quads = 0;
         // Pixels the quads cover, each clipped to its target and scissor, counted only
         // while setCountingCoverage(true) (benchmarks compare a frame with its overdraw).
@@ -106,8 +107,13 @@ class Renderer {
 
     // The renderer the director draws with, when there is one.
     static Renderer* current();
+    // Sends what any renderer has queued with the GL texture `name`: called before that
+    // texture is deleted or its pixels are replaced, since queued quads hold only the name
+    // and would otherwise draw with whatever GL later keeps under it.
+    static void flushUsesOf(unsigned name);
 
   private:
+    bool queues(unsigned name) const;
     void applyTarget();
     void applyScissor();
     void applyBlend(const BlendFunc& blend);

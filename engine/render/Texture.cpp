@@ -15,6 +15,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TexturePage.h"
 
 namespace engine {
 namespace {
@@ -120,6 +122,7 @@ void noteGLContextDestroyed() {
 
 Texture::~Texture() {
     releaseGLTexture();
+    if (page_) page_->remove(this);
 }
 
 Texture* Texture::createEmpty(int width, int height) {
@@ -229,6 +232,7 @@ Texture* Texture::createRenderTarget(int width, int height) {
 unsigned Texture::getName() {
     unsigned generation = glContextGeneration();
     if (generation == 0) return 0;
+    if (page_) return page_->nameFor(this);
     if (name_ != 0 && generation_ == generation) return name_;
     name_ = 0;
     upload();
@@ -246,25 +250,34 @@ void Texture::upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    settle();
-    if (renderTarget_ || pixels_.empty()) {
+    const std::vector<uint8_t>& pixels = uploadCopy();
+    if (pixels.empty()) {
         // Render targets start transparent, and so do empty textures.
         std::vector<uint8_t> zero(std::size_t(width_) * height_ * 4, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero.data());
     } else {
-        // Premultiplied by the decoding worker, or here.
-        if (premultiplied_.size() != pixels_.size()) premultiply(pixels_, premultiplied_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     premultiplied_.data());
-        std::vector<uint8_t>().swap(premultiplied_);  // made again if the texture must be
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        dropUploadCopy();  // made again if the texture must be
     }
     name_ = name;
     generation_ = glContextGeneration();
 }
 
+const std::vector<uint8_t>& Texture::uploadCopy() {
+    settle();
+    if (renderTarget_ || pixels_.empty()) {
+        dropUploadCopy();
+        return premultiplied_;
+    }
+    // Premultiplied by the decoding worker, or here.
+    if (premultiplied_.size() != pixels_.size()) premultiply(pixels_, premultiplied_);
+    return premultiplied_;
+}
+
 void Texture::releaseGLTexture() {
     if (name_ != 0 && generation_ != 0 && generation_ == glContextGeneration()) {
         GLuint name = name_;
+        Renderer::flushUsesOf(name);  // quads queued with it are drawn first
         glDeleteTextures(1, &name);
     }
     name_ = 0;

@@ -18,6 +18,7 @@
 namespace engine {
 
 class Image;
+class TexturePage;
 
 class Texture : public Ref {
   public:
@@ -55,10 +56,20 @@ class Texture : public Ref {
     const std::string& getPath() const { return path_; }
     void setPath(const std::string& path) { path_ = path; }
 
-    // The GL texture, uploaded on first use; 0 without a GL context.
+    // The GL texture, uploaded on first use; 0 without a GL context. For a picture in a
+    // shared page, the page's texture.
     unsigned getName();
-    // Drops the GL texture (the pixels stay, so it can be made again).
+    // Drops the GL texture (the pixels stay, so it can be made again). A picture in a page
+    // keeps its place there.
     void releaseGLTexture();
+
+    // Whether the picture is drawn from a shared page (see TexturePage), and how its own
+    // texture coordinates map into the page: u' = u * su + ou, v' = v * sv + ov.
+    bool isInPage() const { return page_ != nullptr; }
+    struct PageMapping {
+        float su = 1, ou = 0, sv = 1, ov = 0;
+    };
+    const PageMapping& getPageMapping() const { return mapping_; }
 
     struct Decoded {
         bool ok = false;
@@ -66,8 +77,13 @@ class Texture : public Ref {
     };
 
   protected:
+    friend class TexturePage;
     Texture() = default;
     void upload();
+    // Premultiplied pixels ready for an upload (empty for render targets and empty
+    // textures); the upload drops them afterwards with dropUploadCopy().
+    const std::vector<uint8_t>& uploadCopy();
+    void dropUploadCopy() { std::vector<uint8_t>().swap(premultiplied_); }
     // Takes the background decoding's result, waiting for it if need be.
     void settle() const;
 
@@ -81,6 +97,12 @@ class Texture : public Ref {
     bool renderTarget_ = false;
     unsigned name_ = 0;
     unsigned generation_ = 0;
+    // In a shared page: the page, the slot's top-left texel inside the padding, and the
+    // page texture (name, context) its pixels were last uploaded into.
+    TexturePage* page_ = nullptr;
+    int pageX_ = 0, pageY_ = 0;
+    PageMapping mapping_;
+    unsigned pageUploadName_ = 0, pageUploadGeneration_ = 0;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/AssetPaths.h"
 #include "engine/render/Image.h"
+#include "engine/render/TexturePage.h"
 
 namespace engine {
 
@@ -75,6 +76,7 @@ Texture* TextureCache::addImage(const std::string& file) {
     if (!path.empty() && where != AssetLocation::Writable) {
         // Decoded in the background until first drawn.
         if (Texture* texture = Texture::createDecoding(path)) {
+            TexturePage::place(texture);
             texture->retain();
             textures_.emplace(file, texture);
             return texture;
@@ -92,6 +94,7 @@ Texture* TextureCache::addImage(const std::string& file) {
     if (!texture) return standIn(file);
     texture->setPath(path);
     if (where == AssetLocation::Writable) return texture;  // rewritten at run time: never cached
+    TexturePage::place(texture);
     texture->retain();
     textures_.emplace(file, texture);
     return texture;

@@ -7,7 +7,8 @@
 // and a sprite waits only when it is first drawn. Pictures found in the writable
 // directory (or given by a path inside it) are files the game rewrites while it runs
 // ("RenderedImage.jpg", "webPoster%d.png"): they are decoded afresh on every request and
-// never cached, so a stale copy is never shown.
+// never cached, so a stale copy is never shown. Cached asset pictures of small and medium
+// size are drawn from shared texture pages (TexturePage); the others keep their own.
 //
 // A picture that cannot be found or decoded gives a magenta stand-in (of the size the
 // assets manifest gives for the name, or kPlaceholderSize square) and one log line per

@@ -62,6 +62,7 @@ TEST_F(TextureCacheTest, RewrittenFilesInTheWritableDirectoryAreNeverServedStale
         EXPECT_EQ(second->getPixelsWide(), 60) << name;
         EXPECT_GT(second->getPixels()[1], 200) << name;
         EXPECT_EQ(cache.getTextureForKey(name), nullptr) << name;
+        EXPECT_FALSE(second->isInPage()) << name << ": a shared page would keep a copy";
         // Asked for by its full path: the same rule.
         EXPECT_EQ(cache.addImage(writable + name)->getPixelsWide(), 60) << name;
     }

@@ -1,0 +1,58 @@
+#pragma once
+// Shared texture pages: small and medium pictures packed into a few large GL textures, so
+// that consecutive sprites showing different pictures of one page are one draw call.
+//
+// A picture placed in a page stays a Texture of its own (size, pixels, path, ownership),
+// and is drawn with its own texture coordinates: the renderer maps them into the page.
+// Each picture sits in its slot with one texel of padding around it, a copy of its edge
+// texels, so bilinear sampling at its edges reads what clamping its own texture would
+// read. A picture's pixels go into its page on its first draw (after its background
+// decoding), the page's GL texture is made with its first picture's upload.
+//
+// Pages are packed in shelves (rows of the height of their tallest picture) and never
+// rearranged: the slot of a picture that goes is not reused, and a page is deleted when
+// its last picture goes, which the texture purge between screens brings about.
+#include <vector>
+
+namespace engine {
+
+class Texture;
+
+class TexturePage {
+  public:
+    // Page side in texels; a power of two, so that slot offsets map exactly into [0, 1].
+    static constexpr int kSide = 2048;
+    // Pictures with a larger side (backgrounds) keep a texture of their own.
+    static constexpr int kMaxPictureSide = 1022;
+
+    // Puts `picture` in a page with room; false (the picture stays alone) when it is too
+    // large, is a render target, is already placed, or has no size.
+    static bool place(Texture* picture);
+    // Pages alive now.
+    static std::size_t count();
+
+    // The page's GL texture holding `picture`'s pixels (uploading them first if need be);
+    // 0 without a GL context.
+    unsigned nameFor(Texture* picture);
+    // `picture` goes: the page is deleted with its last picture.
+    void remove(Texture* picture);
+
+  private:
+    TexturePage() = default;
+    ~TexturePage();
+    TexturePage(const TexturePage&) = delete;
+    TexturePage& operator=(const TexturePage&) = delete;
+    bool allocate(int width, int height, int& x, int& y);
+    void upload(Texture* picture);
+
+    struct Shelf {
+        int y, height, used;
+    };
+    std::vector<Shelf> shelves_;
+    int nextShelfY_ = 0;
+    int pictures_ = 0;
+    unsigned name_ = 0;
+    unsigned generation_ = 0;
+};
+
+}  // namespace engine
