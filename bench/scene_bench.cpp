@@ -3,7 +3,8 @@
 // BM_Scene/<Class>/<W>x<H> runs the game as the headless runner does (offline host, dummy
 // sound, a fresh data folder), opens the screen <Class> through the `--start` table, lets it
 // settle, and plays it to its busiest moment: a first run lets the route player play the
-// screen through (drawing off) and finds the frame that shows the most sprites; a second
+// screen through (drawing off) and finds the frame that shows the most (sprites, plus a
+// hundred for each screen of surface their boxes cover); a second
 // run, from the same start with the random streams restarted, plays to that frame. The
 // director is then paused, so every timed frame (director.step(1/60) and the surface's
 // swap, which flushes GL first) draws that moment again. Its counters: "overdraw" (pixels
@@ -120,18 +121,36 @@ std::string key(const SceneCase& c, int w, int h) {
     return std::string(c.startClass) + "/" + std::to_string(w) + "x" + std::to_string(h);
 }
 
-// Sprites the frame would draw: visible, not fully transparent, under visible parents.
-int spritesShown(const engine::Node* node) {
-    if (!node || !node->isVisible()) return 0;
-    int n = dynamic_cast<const engine::Sprite*>(node) && node->getOpacity() > 0 ? 1 : 0;
-    for (const engine::Node* child : node->getChildren()) n += spritesShown(child);
-    return n;
+// Sprites the frame would draw: visible, not fully transparent, under visible parents;
+// with the screens of surface they cover (their boxes clipped to the surface).
+struct Shown {
+    int sprites = 0;
+    double screens = 0;
+    // Draw calls and covered pixels weigh about alike on this renderer: a hundred sprites,
+    // a screen of pixels.
+    double busyness() const { return sprites + 100 * screens; }
+};
+void addShown(const engine::Node* node, const engine::Size& surface, Shown& shown) {
+    if (!node || !node->isVisible()) return;
+    if (dynamic_cast<const engine::Sprite*>(node) && node->getOpacity() > 0) {
+        ++shown.sprites;
+        engine::Rect box = apps::look::worldBox(node);
+        double w = std::min<double>(box.getMaxX(), surface.width) - std::max<double>(box.getMinX(), 0);
+        double h = std::min<double>(box.getMaxY(), surface.height) - std::max<double>(box.getMinY(), 0);
+        if (w > 0 && h > 0) shown.screens += w * h / (double(surface.width) * surface.height);
+    }
+    for (const engine::Node* child : node->getChildren()) addShown(child, surface, shown);
+}
+Shown shownBy(const engine::Node* scene) {
+    Shown shown;
+    addShown(scene, engine::Director::instance().getVisibleSize(), shown);
+    return shown;
 }
 
 // The busiest moment found by the first run: its frame after settling, and what it shows.
 struct Moment {
     long frame = -1;
-    int sprites = 0;
+    double busyness = 0;
 };
 
 // Runs the screen: settles it, then with `find` plays it through and returns its busiest
@@ -180,8 +199,8 @@ void sceneFrames(benchmark::State* state, const SceneCase& c, int w, int h, doub
             if (!find) continue;
             if (session.watch().currentClass() != screen) break;  // the screen is over
             if (director.isInTransition()) continue;
-            int shown = spritesShown(director.getRunningScene());
-            if (shown > moment.sprites) moment = {f + 1, shown};
+            const double busy = shownBy(director.getRunningScene()).busyness();
+            if (busy > moment.busyness) moment = {f + 1, busy};
         }
         director.setRenderer(&renderer);
         if (find) {
@@ -219,7 +238,7 @@ void sceneFrames(benchmark::State* state, const SceneCase& c, int w, int h, doub
             state->counters["draw_calls"] = renderer.getFrameStats().drawCalls;
             state->counters["binds"] = double(binds) / n;
             state->counters["quads"] = renderer.getFrameStats().quads;
-            state->counters["sprites"] = spritesShown(director.getRunningScene());
+            state->counters["sprites"] = shownBy(director.getRunningScene()).sprites;
             state->counters["allocs_per_frame"] = double(allocations) / n;
             state->counters["driver_allocs"] = double(cAllocations - allocations) / n;
             state->counters["at_second"] = c.settleSeconds + double(moment.frame) / 60;
