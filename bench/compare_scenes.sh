@@ -26,8 +26,9 @@ done
 python3 - "$out" "$rounds" "${pairs[@]}" <<'PY'
 import json, os, statistics, sys
 out, rounds, pairs = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
-print("%-34s %9s %9s %8s %6s %7s %12s %7s %7s" % ("screen", "frame ms", "floor ms", "overdraw", "calls",
-                                                 "allocs", "frame/floor", "[min", "max]"))
+print("%-34s %9s %9s %8s %6s %6s %7s %7s %7s %12s %7s %7s" % (
+    "screen", "frame ms", "floor ms", "overdraw", "calls", "binds", "allocs", "driver", "at s", "frame/floor",
+    "[min", "max]"))
 for p in pairs:
     frames, floors, ratios, extra = [], [], [], {}
     for r in range(1, rounds + 1):
@@ -51,9 +52,10 @@ for p in pairs:
     if not ratios:
         print("%-34s  no result" % p)
         continue
-    print("%-34s %9.2f %9.2f %8.2f %6d %7.2f %12.2f %7.2f %7.2f" % (
+    print("%-34s %9.2f %9.2f %8.2f %6d %6d %7.2f %7.1f %7.1f %12.2f %7.2f %7.2f" % (
         p, statistics.median(frames), statistics.median(floors), extra.get("overdraw", 0),
-        int(extra.get("draw_calls", 0)), extra.get("allocs_per_frame", 0), statistics.median(ratios),
-        min(ratios), max(ratios)))
+        int(extra.get("draw_calls", 0)), int(extra.get("binds", 0)), extra.get("allocs_per_frame", 0),
+        extra.get("driver_allocs", 0), extra.get("at_second", 0), statistics.median(ratios), min(ratios),
+        max(ratios)))
 print("(%d rounds; medians; frame/floor taken within each round)" % rounds)
 PY

@@ -2,9 +2,16 @@
 //
 // BM_Scene/<Class>/<W>x<H> runs the game as the headless runner does (offline host, dummy
 // sound, a fresh data folder), opens the screen <Class> through the `--start` table, lets it
-// settle, then times frames of director.step(1/60) and the surface's swap (which flushes GL
-// first). Its counters: "overdraw" (pixels the frame's quads cover, clipped to their target,
-// in screens), draw calls, quads and C++ allocations per frame once warm.
+// settle, and plays it to its busiest moment: a first run lets the route player play the
+// screen through (drawing off) and finds the frame that shows the most (sprites, plus a
+// hundred for each screen of surface their boxes cover); a second
+// run, from the same start with the random streams restarted, plays to that frame. The
+// director is then paused, so every timed frame (director.step(1/60) and the surface's
+// swap, which flushes GL first) draws that moment again. Its counters: "overdraw" (pixels
+// the frame's quads cover, clipped to their target, in screens), draw calls, texture binds
+// (glBindTexture calls), quads, sprites shown, C++ allocations and the other allocations
+// (malloc, calloc, realloc: the GL driver's, mostly) per frame once warm, and the
+// simulated second of the screen measured.
 //
 // BM_Floor/<Class>/<W>x<H>, registered right after, is the least that frame could cost: a
 // bare SDL + GLES 2 program on the same kind of surface (offscreen, same size and
@@ -15,15 +22,16 @@
 // the median and range of that ratio.
 //
 // Adding a screen: one line in kScenes below, naming a class of the runner's `--start`
-// table, the globals to set first (as `--set NAME=VALUE`) and the seconds to let it settle
-// (entry animations, transitions), and optionally a function that plays it on to the moment
-// measured. For example a play scene:
-//     {"PopcornMaker1", {{"kernelsColoured", "false"}}, 2.0},
+// table, the globals to set first (as `--set NAME=VALUE`), the seconds to let it settle
+// (entry animations, transitions) and the route the route player plays it as. For example
+// a play scene:
+//     {"PopcornMaker1", {}, 1.0, "plain-pan"},
 // Then `build/release/scene_bench --benchmark_filter=PopcornMaker1` or
 // `bench/compare_scenes.sh build/release PopcornMaker1`.
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -40,14 +48,14 @@
 #include <utility>
 #include <vector>
 
+#include "apps/common/RoutePlayer.h"
 #include "apps/common/Session.h"
 #include "bare/BareGl.h"
 #include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Sprite.h"
 #include "engine/render/SurfaceView.h"
-#include "game/scenes/cooking/MachineScene.h"
-#include "game/scenes/cooking/PopcornMaker1.h"
 
 namespace {
 
@@ -55,42 +63,39 @@ struct SceneCase {
     const char* startClass;
     std::vector<std::pair<std::string, std::string>> sets;
     double settleSeconds;
-    // After settling, plays the screen on to the moment measured (frame() runs one frame).
-    void (*drive)(const std::function<void()>& frame) = nullptr;
+    const char* route;  // as the route player plays the screen
 };
 
-void panToKernelPour(const std::function<void()>& frame);
-void machineToPopping(const std::function<void()>& frame);
-
-// The screens measured: the title, level, maker-choice and final screens, the popper bowl
-// waiting for its oil, the coloured pan waiting for its knob, the two kernel bowls with all
-// they hold on the table (three full cobs; the big bowl and five small bowls), the box scene
-// with its shovel landed (the popper bowl's 51 pieces, the round box's 51 hidden) and the
-// decoration scene's coloured box with its panel.
+// Every screen, each measured at its busiest moment as the route player plays it: the
+// scraping with the bowl filling, the colouring's stir with all the kernels shown, the
+// popping at its peak, the box during a pour, the decoration with its stickers and stamps.
 // clang-format off
 const std::vector<SceneCase> kScenes = {
-    {"Splash", {}, 6.0},
-    {"LevelSelect", {}, 2.0},
-    {"PopcornMaker_Selection", {}, 2.0},
-    {"LastScreen", {}, 3.0},
-    {"PopcornMaker3", {}, 2.0},
-    {"Color_PopcornMaker3", {}, 2.0},
-    {"Color_PopcornMaker1", {}, 2.5},
-    {"PopconePutBowl", {}, 2.0},
-    {"PopconPutTheOtherBowl", {{"WhichPopcorn", "2"}}, 2.0},
-    {"PopconAddTheBox", {{"WhichPopcorn", "2"}, {"MachineNo", "3"}}, 2.5},
-    {"Popcorn_Decoration", {{"WhichPopcorn", "2"}}, 1.5},
-    // the pan while its kernels pour under the mask overlay
-    {"PopcornMaker1", {}, 1.0, &panToKernelPour},
-    // the two machines 1.5 s into their popping
-    {"PopcornMaker2", {}, 1.0, &machineToPopping},
-    {"Color_PopcornMaker2", {}, 1.0, &machineToPopping},
+    {"Splash", {}, 6.0, "coloured-pan"},
+    {"LevelSelect", {}, 2.0, "coloured-pan"},
+    {"PopcornMaker_Selection", {}, 2.0, "coloured-popper"},
+    {"LastScreen", {}, 3.0, "coloured-pan"},
+    {"PopcornMaker3", {}, 2.0, "plain-popper"},
+    {"Color_PopcornMaker3", {}, 2.0, "coloured-popper"},
+    {"Color_PopcornMaker1", {}, 2.5, "coloured-pan"},
+    {"PopconePutBowl", {}, 2.0, "coloured-pan"},
+    {"PopconPutTheOtherBowl", {{"WhichPopcorn", "2"}}, 2.0, "coloured-pan"},
+    {"PopconAddTheBox", {{"WhichPopcorn", "2"}, {"MachineNo", "3"}}, 2.5, "coloured-popper"},
+    {"Popcorn_Decoration", {{"WhichPopcorn", "2"}}, 1.5, "coloured-pan"},
+    {"PopcornMaker1", {}, 1.0, "plain-pan"},
+    {"PopcornMaker2", {}, 1.0, "plain-machine"},
+    {"Color_PopcornMaker2", {}, 1.0, "coloured-machine"},
 };
 // clang-format on
+
+// The longest a screen is played looking for its busiest moment (simulated seconds).
+constexpr double kPlayLimitSeconds = 300;
 
 const int kSizes[][2] = {{1080, 1920}, {768, 1024}};
 
 std::atomic<long> gAllocations{0};
+std::atomic<long> gCAllocations{0};  // malloc, calloc and realloc, the C++ ones among them
+std::atomic<long> gTextureBinds{0};
 // With SCENE_BENCH_ALLOC_TRACE set, the first allocations of the timed frames print their
 // call stacks to stderr (to find what a frame still allocates).
 std::atomic<int> gTraceLeft{0};
@@ -116,8 +121,42 @@ std::string key(const SceneCase& c, int w, int h) {
     return std::string(c.startClass) + "/" + std::to_string(w) + "x" + std::to_string(h);
 }
 
-// Runs the screen for `frames` frames after settling; returns the overdraw of the last.
-void sceneFrames(benchmark::State* state, const SceneCase& c, int w, int h, double& overdraw) {
+// Sprites the frame would draw: visible, not fully transparent, under visible parents;
+// with the screens of surface they cover (their boxes clipped to the surface).
+struct Shown {
+    int sprites = 0;
+    double screens = 0;
+    // Draw calls and covered pixels weigh about alike on this renderer: a hundred sprites,
+    // a screen of pixels.
+    double busyness() const { return sprites + 100 * screens; }
+};
+void addShown(const engine::Node* node, const engine::Size& surface, Shown& shown) {
+    if (!node || !node->isVisible()) return;
+    if (dynamic_cast<const engine::Sprite*>(node) && node->getOpacity() > 0) {
+        ++shown.sprites;
+        engine::Rect box = apps::look::worldBox(node);
+        double w = std::min<double>(box.getMaxX(), surface.width) - std::max<double>(box.getMinX(), 0);
+        double h = std::min<double>(box.getMaxY(), surface.height) - std::max<double>(box.getMinY(), 0);
+        if (w > 0 && h > 0) shown.screens += w * h / (double(surface.width) * surface.height);
+    }
+    for (const engine::Node* child : node->getChildren()) addShown(child, surface, shown);
+}
+Shown shownBy(const engine::Node* scene) {
+    Shown shown;
+    addShown(scene, engine::Director::instance().getVisibleSize(), shown);
+    return shown;
+}
+
+// The busiest moment found by the first run: its frame after settling, and what it shows.
+struct Moment {
+    long frame = -1;
+    double busyness = 0;
+};
+
+// Runs the screen: settles it, then with `find` plays it through and returns its busiest
+// moment; otherwise plays to `moment`, pauses there and (with a state) times its frames.
+void sceneFrames(benchmark::State* state, const SceneCase& c, int w, int h, double& overdraw, Moment& moment,
+                 bool find) {
     namespace fs = std::filesystem;
     fs::path data = fs::temp_directory_path() / ("scene_bench_" + std::to_string(::getpid()));
     fs::remove_all(data);
@@ -131,6 +170,7 @@ void sceneFrames(benchmark::State* state, const SceneCase& c, int w, int h, doub
     o.startClass = c.startClass;
     o.sets = c.sets;
     std::string error;
+    engine::random::restart();  // both runs draw the same numbers
     {
         apps::Session session(o);
         if (!session.start(error)) {
@@ -142,17 +182,39 @@ void sceneFrames(benchmark::State* state, const SceneCase& c, int w, int h, doub
         engine::Renderer& renderer = view->getRenderer();
         auto frame = [&] {
             director.step(1.0f / 60);
-            view->swapBuffers();
+            if (director.getRenderer()) view->swapBuffers();
         };
         int settle = int(std::lround(c.settleSeconds * 60));
         for (int i = 0; i < settle || director.isInTransition(); ++i) frame();
-        if (c.drive) c.drive(frame);
+        // Played without drawing up to the moment (the same frames, faster).
+        apps::Route route;
+        apps::parseRoute(c.route, route);
+        apps::RoutePlayer player(route);
+        director.setRenderer(nullptr);
+        const std::string screen = session.watch().currentClass();
+        const long limit = find ? long(kPlayLimitSeconds * 60) : moment.frame;
+        for (long f = 0; f < limit; ++f) {
+            player.beforeFrame(session.watch().currentClass(), director.isInTransition());
+            frame();
+            if (!find) continue;
+            if (session.watch().currentClass() != screen) break;  // the screen is over
+            if (director.isInTransition()) continue;
+            const double busy = shownBy(director.getRunningScene()).busyness();
+            if (busy > moment.busyness) moment = {f + 1, busy};
+        }
+        director.setRenderer(&renderer);
+        if (find) {
+            session.finish();
+            fs::remove_all(data);
+            return;
+        }
+        director.pause();  // every frame from here draws the moment again
         renderer.setCountingCoverage(true);
         frame();
         renderer.setCountingCoverage(false);
         overdraw = renderer.getFrameStats().coveredPixels / (double(w) * h);
         if (state) {
-            long allocations = 0, frames = 0;
+            long allocations = 0, cAllocations = 0, binds = 0, frames = 0;
             if (std::getenv("SCENE_BENCH_ALLOC_TRACE")) {
                 void* warm[1];
                 backtrace(warm, 1);  // loads what backtrace needs before the count starts
@@ -160,26 +222,49 @@ void sceneFrames(benchmark::State* state, const SceneCase& c, int w, int h, doub
             }
             for (auto _ : *state) {
                 long before = gAllocations.load(std::memory_order_relaxed);
+                long cBefore = gCAllocations.load(std::memory_order_relaxed);
+                long bindsBefore = gTextureBinds.load(std::memory_order_relaxed);
                 gInFrame = true;
                 frame();
                 gInFrame = false;
                 allocations += gAllocations.load(std::memory_order_relaxed) - before;
+                cAllocations += gCAllocations.load(std::memory_order_relaxed) - cBefore;
+                binds += gTextureBinds.load(std::memory_order_relaxed) - bindsBefore;
                 ++frames;
             }
             gTraceLeft = 0;
+            const double n = frames ? double(frames) : 1;
             state->counters["overdraw"] = overdraw;
             state->counters["draw_calls"] = renderer.getFrameStats().drawCalls;
+            state->counters["binds"] = double(binds) / n;
             state->counters["quads"] = renderer.getFrameStats().quads;
-            state->counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0;
+            state->counters["sprites"] = shownBy(director.getRunningScene()).sprites;
+            state->counters["allocs_per_frame"] = double(allocations) / n;
+            state->counters["driver_allocs"] = double(cAllocations - allocations) / n;
+            state->counters["at_second"] = c.settleSeconds + double(moment.frame) / 60;
         }
+        director.resume();
         session.finish();
     }
     fs::remove_all(data);
 }
 
+// The screen's busiest moment at this size, found once per process.
+Moment busiest(const SceneCase& c, int w, int h) {
+    static std::map<std::string, Moment> found;
+    auto it = found.find(key(c, w, h));
+    if (it != found.end()) return it->second;
+    double unused = 0;
+    Moment m;
+    sceneFrames(nullptr, c, w, h, unused, m, true);
+    if (m.frame < 0) m.frame = 0;
+    return found[key(c, w, h)] = m;
+}
+
 void BM_Scene(benchmark::State& state, const SceneCase& c, int w, int h) {
     double overdraw = 0;
-    sceneFrames(&state, c, w, h, overdraw);
+    Moment moment = busiest(c, w, h);
+    sceneFrames(&state, c, w, h, overdraw, moment, false);
     overdraws()[key(c, w, h)] = overdraw;
 }
 
@@ -242,7 +327,8 @@ void BM_Floor(benchmark::State& state, const SceneCase& c, int w, int h) {
     if (found != overdraws().end()) {
         overdraw = found->second;
     } else {
-        sceneFrames(nullptr, c, w, h, overdraw);  // run alone: measure the scene's overdraw first
+        Moment moment = busiest(c, w, h);  // run alone: measure the scene's overdraw first
+        sceneFrames(nullptr, c, w, h, overdraw, moment, false);
         overdraws()[key(c, w, h)] = overdraw;
     }
     BareGl gl;
@@ -262,91 +348,6 @@ void BM_Floor(benchmark::State& state, const SceneCase& c, int w, int h) {
     }
     state.counters["overdraw"] = overdraw;
     gl.close();
-}
-
-// Plays the pan scene by touches where its props are drawn: the knob, the oil, the salt,
-// then the bowl of kernels onto the pan, up to 0.2 s after the mask overlay came on.
-// Plays the running play scene of class Scene by touches where its props are drawn, one
-// frame at a time (frame() steps and draws; with drawing off, only steps).
-template <class Scene>
-struct ScenePlayer {
-    const std::function<void()>& frame;
-    engine::Director& director = engine::Director::instance();
-    engine::EventDispatcher& events = director.getEventDispatcher();
-    Scene* scene = nullptr;
-    engine::Renderer* renderer = nullptr;
-
-    explicit ScenePlayer(const std::function<void()>& f) : frame(f) {
-        engine::Scene* running = director.getRunningScene();
-        for (engine::Node* child : running ? running->getChildren() : std::vector<engine::Node*>{})
-            if (auto* layer = dynamic_cast<Scene*>(child)) scene = layer;
-    }
-    static engine::Vec2 centre(const engine::Node* n) {
-        return n->convertToWorldSpace({n->getContentSize().width / 2, n->getContentSize().height / 2});
-    }
-    void until(const std::function<bool()>& done) {
-        for (int i = 0; i < 60 * 30 && !done(); ++i) frame();
-    }
-    bool offered(const engine::Node* n) const { return n->getTag() == 10 && scene->isInputOn(); }
-    void tap(const engine::Node* n) {
-        until([&] { return offered(n); });
-        const engine::Vec2 p = director.convertToUI(centre(n));
-        events.queueTouchBegan(0, p);
-        frame();
-        events.queueTouchEnded(0, p);
-        frame();
-    }
-    // Drags `tool` onto the drop zone once it is offered.
-    void drag(const engine::Node* tool) {
-        until([&] { return offered(tool); });
-        engine::Vec2 from = centre(tool), to = centre(scene->getDropZone());
-        events.queueTouchBegan(0, director.convertToUI(from));
-        frame();
-        for (int i = 1; i <= 10; ++i) {
-            events.queueTouchMoved(0, director.convertToUI(from + (to - from) * (float(i) / 10)));
-            frame();
-        }
-        events.queueTouchEnded(0, director.convertToUI(to));
-        frame();
-    }
-    // The steps before the moment measured are played without drawing (the same script, faster).
-    void drawing(bool on) {
-        if (!on) renderer = director.getRenderer();
-        director.setRenderer(on ? renderer : nullptr);
-    }
-};
-
-void panToKernelPour(const std::function<void()>& frame) {
-    ScenePlayer<PopcornMaker1> play(frame);
-    PopcornMaker1* pan = play.scene;
-    if (!pan) return;
-    play.drawing(false);
-    play.tap(pan->getStoveKnob());
-    play.drag(pan->getOilBottle());
-    play.drag(pan->getSaltShaker());
-    play.until([&] { return play.offered(pan->getCornBowl()); });
-    play.drawing(true);
-    play.drag(pan->getCornBowl());
-    play.until([&] { return pan->getMask().isOn(); });
-    for (int i = 0; i < 12; ++i) frame();
-}
-
-// The machine (plain or coloured) 1.5 s into its popping: the pieces flying into the display
-// while the kernels hop out of the kettle.
-void machineToPopping(const std::function<void()>& frame) {
-    ScenePlayer<MachineScene> play(frame);
-    MachineScene* machine = play.scene;
-    if (!machine) return;
-    play.drawing(false);
-    play.tap(machine->getShutter());
-    play.drag(machine->getOilBottle());
-    play.drag(machine->getSaltShaker());
-    for (int b = 0; b < machine->bowlSteps(); ++b) play.drag(machine->getCornBowl());
-    play.tap(machine->getShutter());
-    play.tap(machine->getPowerSwitch());
-    play.until([&] { return machine->piece(1)->isVisible(); });
-    play.drawing(true);
-    for (int i = 0; i < 90; ++i) frame();
 }
 
 void registerAll() {
@@ -402,6 +403,33 @@ __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
 __attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+
+// The engine's texture binds, counted on their way to the GL library.
+extern "C" void glBindTexture(GLenum target, GLuint texture) {
+    using Bind = void (*)(GLenum, GLuint);
+    static Bind next = reinterpret_cast<Bind>(dlsym(RTLD_NEXT, "glBindTexture"));
+    gTextureBinds.fetch_add(1, std::memory_order_relaxed);
+    next(target, texture);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Every C allocation is counted too (the GL driver's are made with these).
+extern "C" void* __libc_malloc(std::size_t);
+extern "C" void* __libc_calloc(std::size_t, std::size_t);
+extern "C" void* __libc_realloc(void*, std::size_t);
+extern "C" void* malloc(std::size_t size) {
+    gCAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(std::size_t n, std::size_t size) {
+    gCAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* p, std::size_t size) {
+    gCAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, size);
+}
+#endif
 
 int main(int argc, char** argv) {
     // Warnings and errors only: the game's debug lines would drown the table.

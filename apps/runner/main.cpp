@@ -52,9 +52,10 @@ struct Options {
     std::string shotsEveryDir;
     std::string sceneShotsDir;
     std::string frameStats;  // --frame-stats
-    std::string route;       // --play
+    std::string route;       // --play: a route's name, or "all"
     int games = 1;
-    bool soak = false;  // --soak
+    bool memory = false;  // --memory
+    bool soak = false;    // --soak
     uint64_t seed = 0;
     int64_t events = 10000;
 };
@@ -106,8 +107,11 @@ void printHelp() {
         "                         the title screen to the final screen and Home; ROUTE is\n"
         "                         plain-pan, plain-machine, plain-popper, coloured-pan,\n"
         "                         coloured-machine or coloured-popper; the run ends when\n"
-        "                         the games are played (not reaching the end is an error)\n"
+        "                         the games are played (not reaching the end is an error);\n"
+        "                         'all' plays the six routes in turn, one game each\n"
         "  --games N              with --play: N games in a row (default 1)\n"
+        "  --memory               with --play: after each game print the process's resident\n"
+        "                         memory, now and at its peak (kB)\n"
         "  --soak SEED            random play: games on random routes with random taps,\n"
         "                         drags, back keys, host callbacks and trips to the\n"
         "                         background among the route player's gestures; fails when\n"
@@ -170,10 +174,10 @@ int parseOptions(int argc, char** argv, Options& o, bool& help) {
             i += 2;
         } else if (a == "--play") {
             apps::Route route;
-            if (!need(1) || !apps::parseRoute(argv[i + 1], route))
+            if (!need(1) || (!apps::parseRoute(argv[i + 1], route) && std::string(argv[i + 1]) != "all"))
                 return usageError(
                     "--play takes a route: plain-pan, plain-machine, plain-popper, "
-                    "coloured-pan, coloured-machine or coloured-popper");
+                    "coloured-pan, coloured-machine, coloured-popper or all");
             o.route = argv[++i];
         } else if (a == "--games") {
             char* end = nullptr;
@@ -182,6 +186,8 @@ int parseOptions(int argc, char** argv, Options& o, bool& help) {
                 return usageError("--games takes a number from 1");
             o.games = int(n);
             ++i;
+        } else if (a == "--memory") {
+            o.memory = true;
         } else if (a == "--soak") {
             if (!need(1)) return usageError("--soak takes a seed (a number, or random)");
             std::string seed = argv[++i];
@@ -225,7 +231,8 @@ class Runner {
     Runner(Options options, std::vector<apps::ScriptCommand> script)
         : o_(std::move(options)), timeline_(script), session_(std::make_unique<apps::Session>(o_.session)) {
         apps::Route route;
-        if (!o_.route.empty() && apps::parseRoute(o_.route, route))
+        if (o_.route == "all") apps::parseRoute(apps::routeNames().front(), route);
+        if (!o_.route.empty() && (o_.route == "all" || apps::parseRoute(o_.route, route)))
             player_ = std::make_unique<apps::RoutePlayer>(route, o_.games);
         if (o_.soak) soak_ = std::make_unique<apps::Soak>(o_.seed, o_.events);
     }
@@ -248,7 +255,10 @@ class Runner {
             auto& director = engine::Director::instance();
             now_ = double(frame_) / apps::kFramesPerSecond;
             timeline_.takeUntil(frame_, [this](const apps::ScriptEvent& e) { apply(e); });
-            if (player_) player_->beforeFrame(session_->watch().currentClass(), director.isInTransition());
+            if (player_) {
+                player_->beforeFrame(session_->watch().currentClass(), director.isInTransition());
+                if (player_->gamesDone() != gamesSeen_) gameEnded();
+            }
             if (soak_) soak_->beforeFrame(session_->watch().currentClass(), director.isInTransition());
             now_ = double(frame_ + 1) / apps::kFramesPerSecond;
             bool drawn = director.isAnimating();
@@ -351,6 +361,34 @@ class Runner {
     }
 
   private:
+    // A game of --play is over: report memory, and with "all" take the next route.
+    void gameEnded() {
+        gamesSeen_ = player_->gamesDone();
+        std::string route = player_->route().name();
+        if (o_.route == "all") {
+            const auto& names = apps::routeNames();
+            apps::Route next;
+            apps::parseRoute(names[std::size_t(gamesSeen_) % names.size()], next);
+            player_->setRoute(next);
+        }
+        if (!o_.memory) return;
+        long rss = 0, peak = 0;
+        residentMemory(rss, peak);
+        std::printf("%s: game %d (%s) done at %.2f s: resident %ld kB, peak %ld kB\n", kProgram, gamesSeen_,
+                    route.c_str(), now_, rss, peak);
+        std::fflush(stdout);
+    }
+
+    // VmRSS and VmHWM of /proc/self/status (0 where the system has no such file).
+    static void residentMemory(long& rss, long& peak) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("VmRSS:", 0) == 0) rss = std::strtol(line.c_str() + 6, nullptr, 10);
+            if (line.rfind("VmHWM:", 0) == 0) peak = std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+
     bool startSession() {
         session_->setClock([this] { return now_; });
         session_->watch().onSceneEntered = [this](const std::string& cls) { sceneEntered(cls); };
@@ -487,6 +525,7 @@ class Runner {
     apps::ScriptTimeline timeline_;
     std::unique_ptr<apps::Session> session_;
     std::unique_ptr<apps::RoutePlayer> player_;
+    int gamesSeen_ = 0;
     std::unique_ptr<apps::Soak> soak_;
     void writeFrameStats() {
         const engine::Renderer::Stats& f = view_->getRenderer().getFrameStats();

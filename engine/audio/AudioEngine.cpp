@@ -3,8 +3,11 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Trace.h"
 #include "engine/storage/FileUtils.h"
@@ -127,27 +130,133 @@ bool AudioEngine::isBackgroundMusicPlaying() const {
     return musicPaused_ || musicLoop_ || Mix_PlayingMusic() != 0;
 }
 
-Mix_Chunk* AudioEngine::chunkFor(std::string_view file) {
-    auto it = chunks_.find(file);
-    if (it != chunks_.end()) return it->second;
-    if (failed_.contains(file)) return nullptr;
-    std::vector<std::uint8_t> data;
-    if (!readAsset(file, data)) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
-    if (rw) SDL_RWclose(rw);
+namespace {
+bool isWave(const std::vector<std::uint8_t>& data) {
+    return data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 &&
+           std::memcmp(data.data() + 8, "WAVE", 4) == 0;
+}
+
+// The serial of the running scene, 0 when there is no director or no scene yet.
+std::uint64_t runningScene() {
+    return Director::exists() ? Director::instance().getSceneSerial() : 0;
+}
+
+// Converts samples through an audio stream. The stream holds back the last few hundred
+// frames even when flushed, so the input is followed by 100 ms of silence and exactly the
+// converted length of the input is taken out.
+Uint8* convertSamples(const SDL_AudioSpec& from, const Uint8* data, Uint32 length, int rate, Uint16 format,
+                      int channels, int& bytes) {
+    const Uint32 inFrame = SDL_AUDIO_BITSIZE(from.format) / 8 * from.channels;
+    const auto outFrame = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+    const Uint32 frames = inFrame ? length / inFrame : 0;
+    if (frames == 0 || from.freq <= 0) return nullptr;
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(from.format, from.channels, from.freq, format, Uint8(channels), rate);
+    if (!stream) return nullptr;
+    std::vector<Uint8> silence(std::size_t(from.freq / 10) * inFrame,
+                               SDL_AUDIO_ISSIGNED(from.format) ? 0 : 0x80);
+    bool ok = SDL_AudioStreamPut(stream, data, int(frames * inFrame)) == 0 &&
+              SDL_AudioStreamPut(stream, silence.data(), int(silence.size())) == 0 &&
+              SDL_AudioStreamFlush(stream) == 0;
+    const auto wanted = std::llround(double(frames) * rate / from.freq) * outFrame;
+    bytes = ok ? int(std::min<long long>(wanted, SDL_AudioStreamAvailable(stream))) : 0;
+    auto* samples = bytes > 0 ? static_cast<Uint8*>(SDL_malloc(std::size_t(bytes))) : nullptr;
+    if (samples && SDL_AudioStreamGet(stream, samples, bytes) != bytes) {
+        SDL_free(samples);
+        samples = nullptr;
+    }
+    SDL_FreeAudioStream(stream);
+    return samples;
+}
+
+// A WAV file converted to the device's format in one buffer of exactly the samples' size.
+// The mixer's own loader converts in place in a buffer sized for the worst case of the
+// conversion (up to 16 times the input, 4 times the result) and keeps that buffer.
+Mix_Chunk* decodeWave(SDL_RWops* rw) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels)) return nullptr;
+    SDL_AudioSpec spec;
+    Uint8* wav = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 0, &spec, &wav, &length)) return nullptr;
+    int bytes = 0;
+    Uint8* samples = convertSamples(spec, wav, length, rate, format, channels, bytes);
+    SDL_FreeWAV(wav);
+    Mix_Chunk* chunk = samples ? Mix_QuickLoad_RAW(samples, Uint32(bytes)) : nullptr;
     if (!chunk) {
-        failOnce(file, "cannot decode sound");
+        SDL_free(samples);
         return nullptr;
     }
-    chunks_.emplace(std::string(file), chunk);
+    chunk->allocated = 1;  // Mix_FreeChunk frees the samples with the chunk
     return chunk;
+}
+}  // namespace
+
+Mix_Chunk* AudioEngine::decodeEffect(const std::vector<std::uint8_t>& data) {
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    if (!rw) return nullptr;
+    // Other formats go through the mixer's decoders, which write the device's format
+    // straight into a buffer grown to the samples' size.
+    Mix_Chunk* chunk = isWave(data) ? decodeWave(rw) : Mix_LoadWAV_RW(rw, 0);
+    SDL_RWclose(rw);
+    return chunk;
+}
+
+AudioEngine::Effect* AudioEngine::effectFor(std::string_view file) {
+    auto it = effects_.find(file);
+    if (it == effects_.end()) {
+        if (failed_.contains(file)) return nullptr;
+        std::vector<std::uint8_t> data;
+        if (!readAsset(file, data)) return nullptr;
+        Mix_Chunk* chunk = decodeEffect(data);
+        if (!chunk) {
+            failOnce(file, "cannot decode sound");
+            return nullptr;
+        }
+        trimCache(chunk->alen);
+        it = effects_.emplace(std::string(file), Effect{chunk, chunk->alen}).first;
+        cacheBytes_ += chunk->alen;
+    }
+    it->second.lastUse = ++uses_;
+    return &it->second;
+}
+
+bool AudioEngine::isPinned(const Effect& effect) const {
+    if (effect.loopScene != 0 && effect.loopScene == runningScene()) return true;
+    for (std::size_t ch = 0; ch < channelIds_.size(); ++ch)
+        if (Mix_Playing(static_cast<int>(ch)) && Mix_GetChunk(static_cast<int>(ch)) == effect.chunk)
+            return true;
+    return false;
+}
+
+void AudioEngine::trimCache(std::size_t incoming) {
+    while (cacheBytes_ + incoming > cacheLimit_) {
+        auto victim = effects_.end();
+        for (auto it = effects_.begin(); it != effects_.end(); ++it)
+            if ((victim == effects_.end() || it->second.lastUse < victim->second.lastUse) &&
+                !isPinned(it->second))
+                victim = it;
+        if (victim == effects_.end()) return;  // everything left is pinned
+        trace::Event("effect.evict")
+            .str("file", victim->first)
+            .integer("bytes", static_cast<long long>(victim->second.bytes));
+        cacheBytes_ -= victim->second.bytes;
+        Mix_FreeChunk(victim->second.chunk);
+        effects_.erase(victim);
+    }
+}
+
+void AudioEngine::setEffectCacheLimit(std::size_t bytes) {
+    cacheLimit_ = bytes;
+    if (open_) trimCache(0);
 }
 
 unsigned AudioEngine::playEffect(std::string_view file, bool loop, float pitch, float pan, float gain) {
     unsigned id = 0;
-    Mix_Chunk* chunk = open() ? chunkFor(file) : nullptr;
-    if (chunk) {
+    Effect* effect = open() ? effectFor(file) : nullptr;
+    if (effect) {
+        Mix_Chunk* chunk = effect->chunk;
         int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
         if (channel < 0 && static_cast<int>(channelIds_.size()) < kMaxChannels) {
             int count = std::min(kMaxChannels, static_cast<int>(channelIds_.size()) * 2);
@@ -155,6 +264,7 @@ unsigned AudioEngine::playEffect(std::string_view file, bool loop, float pitch, 
             channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
         }
         if (channel >= 0) {
+            if (loop) effect->loopScene = runningScene();
             id = nextId_++;
             if (nextId_ == 0) nextId_ = 1;
             channelIds_[static_cast<std::size_t>(channel)] = id;
@@ -221,8 +331,9 @@ void AudioEngine::end() {
     if (open_) {
         stopBackgroundMusic();
         Mix_HaltChannel(-1);
-        for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
-        chunks_.clear();
+        for (auto& [name, effect] : effects_) Mix_FreeChunk(effect.chunk);
+        effects_.clear();
+        cacheBytes_ = 0;
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

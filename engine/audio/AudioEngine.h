@@ -12,10 +12,18 @@
 // whether paused or not. So "resume if playing, else start" after a pause resumes the track
 // where it was instead of restarting it.
 //
+// Effects are decoded once into the device's sample format and kept in a cache bounded by
+// bytes (effectCacheLimit); when a new effect would pass the bound, the effects used least
+// recently go first. An effect that is sounding (paused counts) and an effect the running
+// scene has played looping are never dropped; they may hold the cache above its bound.
+//
 // Every call is recorded in the trace (music.*, effect.*, audio.end).
 #include <SDL2/SDL_mixer.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -48,6 +56,14 @@ class AudioEngine {
     // Whether the effect with this id is still sounding (paused counts).
     bool isEffectPlaying(unsigned id) const;
 
+    // The bound of the effect cache in bytes of decoded samples (default 8 MiB). Lowering
+    // it drops what no longer fits at once.
+    void setEffectCacheLimit(std::size_t bytes);
+    std::size_t effectCacheLimit() const { return cacheLimit_; }
+    // Bytes of decoded samples held now, and whether one file's effect is among them.
+    std::size_t effectCacheBytes() const { return cacheBytes_; }
+    bool isEffectCached(std::string_view file) const { return effects_.contains(file); }
+
     // Stops everything, frees the sounds and closes the device. A later call reopens it.
     void end();
 
@@ -56,7 +72,11 @@ class AudioEngine {
     bool open();
     bool readAsset(std::string_view file, std::vector<std::uint8_t>& data);
     void failOnce(std::string_view file, const char* what);
-    Mix_Chunk* chunkFor(std::string_view file);
+    struct Effect;
+    Effect* effectFor(std::string_view file);
+    Mix_Chunk* decodeEffect(const std::vector<std::uint8_t>& data);
+    bool isPinned(const Effect& effect) const;
+    void trimCache(std::size_t incoming);
 
     bool open_ = false;
     bool openFailed_ = false;
@@ -66,7 +86,16 @@ class AudioEngine {
     bool musicActive_ = false;
     bool musicLoop_ = false;
     bool musicPaused_ = false;
-    std::map<std::string, Mix_Chunk*, std::less<>> chunks_;
+    struct Effect {
+        Mix_Chunk* chunk = nullptr;  // owns its samples (one buffer, exactly their size)
+        std::size_t bytes = 0;
+        std::uint64_t lastUse = 0;
+        std::uint64_t loopScene = 0;  // serial of the scene that last played it looping
+    };
+    std::map<std::string, Effect, std::less<>> effects_;
+    std::size_t cacheBytes_ = 0;
+    std::size_t cacheLimit_ = std::size_t(8) << 20;
+    std::uint64_t uses_ = 0;
     std::set<std::string, std::less<>> failed_;
     std::vector<unsigned> channelIds_;
     unsigned nextId_ = 1;

@@ -100,8 +100,10 @@ void Director::replaceScene(Scene* scene, float fadeSeconds, const Color3B& colo
 }
 
 void Director::setScene(Scene* scene) {
+    static uint64_t scenesEntered = 0;  // across directors, so a serial never comes back
     Scene* old = runningScene_;
     runningScene_ = scene;
+    sceneSerial_ = ++scenesEntered;
     scene->retain();
     if (old) {
         old->onExitTransitionDidStart();

@@ -43,6 +43,9 @@ class Director {
     void replaceScene(Scene* scene);
     void replaceScene(Scene* scene, float fadeSeconds, const Color3B& color = {0, 0, 0});
     bool isInTransition() const { return transition_.active; }
+    // Changes each time a scene enters, and never repeats in a process (0: none has entered):
+    // lets a service tell the running scene from the one before without holding it.
+    uint64_t getSceneSerial() const { return sceneSerial_; }
     // Progress of the running fade from 0 to 1 (0 when none runs).
     float getTransitionProgress() const;
     // Length in seconds of the running fade (0 when none runs).
@@ -108,6 +111,7 @@ class Director {
 
     Scene* runningScene_ = nullptr;  // retained
     Scene* pendingScene_ = nullptr;  // retained
+    uint64_t sceneSerial_ = 0;
     float pendingFade_ = 0;
     Color3B pendingColor_;
     struct Transition {

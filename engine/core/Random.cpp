@@ -26,6 +26,13 @@ uint32_t arc4randomUniform(uint32_t bound) {
     return sharedArc4().uniform(bound);
 }
 
+void restart() {
+    std::srand(1);
+    unsigned short start[3] = {0, 0, 0};  // glibc's lrand48 state before any seeding
+    ::seed48(start);
+    sharedArc4() = Arc4Random();
+}
+
 float random01() {
     return float(std::rand()) / float(RAND_MAX);
 }

@@ -22,6 +22,8 @@ uint32_t arc4random();
 // A value in [0, bound), without the bias of arc4random() % bound; 0 when bound is 0.
 uint32_t arc4randomUniform(uint32_t bound);
 float random01();
+// Starts every stream again from its start, as at process start (benchmarks replay a run).
+void restart();
 
 // The generator behind arc4random(), for code that wants a stream of its own.
 class Arc4Random {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -37,6 +38,11 @@ class Image : public Ref {
     const uint8_t* getData() const { return pixels_.data(); }
     uint8_t* getData() { return pixels_.data(); }
     std::size_t getDataLen() const { return pixels_.size(); }
+    // Hands the RGBA bytes over (the image is left empty, 0 by 0): no copy of a whole picture.
+    std::vector<uint8_t> takeData() {
+        width_ = height_ = 0;
+        return std::move(pixels_);
+    }
     // RGBA of one pixel; (0, 0) is the top-left one.
     const uint8_t* pixelAt(int x, int y) const { return &pixels_[(std::size_t(y) * width_ + x) * 4]; }
     uint8_t* pixelAt(int x, int y) { return &pixels_[(std::size_t(y) * width_ + x) * 4]; }

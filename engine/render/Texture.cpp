@@ -39,8 +39,10 @@ void premultiply(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
     }
 }
 
-// A few threads that decode pictures, in the order asked. Queued work is finished before
-// the threads are joined at exit.
+// A few threads that decode pictures, in the order asked. At exit the pictures being
+// decoded are finished and the ones still waiting are dropped: nothing will draw them, and
+// a short run (a test, a benchmark of start-up) would otherwise decode every picture its
+// scenes asked for before it could end.
 class DecodeWorkers {
   public:
     static DecodeWorkers& instance() {
@@ -57,9 +59,11 @@ class DecodeWorkers {
         return result;
     }
     ~DecodeWorkers() {
+        std::deque<std::packaged_task<Texture::Decoded()>> dropped;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
+            dropped.swap(queue_);
         }
         wake_.notify_all();
         for (std::thread& t : threads_) t.join();
@@ -185,7 +189,7 @@ Texture* Texture::createDecoding(const std::string& path) {
         if (!image.initWithImageData(bytes.data(), bytes.size()) || image.getWidth() != int(w) ||
             image.getHeight() != int(h))
             return result;
-        result.pixels.assign(image.getData(), image.getData() + image.getDataLen());
+        result.pixels = image.takeData();
         premultiply(result.pixels, result.premultiplied);
         result.ok = true;
         return result;

@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/Node.h"
 #include "engine/platform/Trace.h"
 #include "engine/storage/FileUtils.h"
 #include "support/TempDir.h"
@@ -182,4 +184,118 @@ TEST_F(AudioEngineTest, PausedMusicCountsAsPlaying) {
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
     EXPECT_EQ(trace.ofType("audio.end").size(), 1u);
     EXPECT_NE(audio.playEffect("button.mp3"), 0u);  // reopens
+}
+
+// --- The effect cache, on the build's placeholder sounds (WAV tones of 22050 Hz mono) ---
+
+namespace {
+
+// The device opens at 44100 Hz, 16-bit stereo: 4 bytes a frame.
+constexpr double kDeviceBytesPerSecond = 44100.0 * 4;
+constexpr double kVoiceSeconds = 1.2;  // each praise voice
+constexpr double kToneSeconds = 0.6;   // button.mp3
+
+class EffectCacheTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        AudioEngine::useDummyDriver();
+        engine::Director::reset();
+        engine::Director::instance().runWithScene(engine::Scene::create());
+        auto& files = engine::FileUtils::getInstance();
+        files.clearAssetSearchPaths();
+        files.addAssetSearchPath(std::string(POPCORN_BINARY_DIR) + "/assets");
+    }
+    void TearDown() override {
+        audio().setEffectCacheLimit(defaultLimit_);
+        audio().end();
+        engine::FileUtils::getInstance().clearAssetSearchPaths();
+        engine::Director::reset();
+    }
+    static AudioEngine& audio() { return AudioEngine::getInstance(); }
+    static void enterNewScene() {
+        engine::Director::instance().replaceScene(engine::Scene::create());
+        engine::Director::instance().step(1.0f / 60);
+    }
+    // A voice's decoded size, within the resampler's edge of a few frames.
+    static bool isVoiceSize(std::size_t bytes, int voices = 1) {
+        return std::abs(double(bytes) - voices * kVoiceSeconds * kDeviceBytesPerSecond) < voices * 64.0 * 4;
+    }
+    const std::size_t defaultLimit_ = AudioEngine::getInstance().effectCacheLimit();
+};
+
+const char* const kVoices[] = {"awesome.mp3", "fantastic.mp3", "superb.mp3", "wonderful.mp3"};
+
+}  // namespace
+
+TEST_F(EffectCacheTest, EffectsAreHeldAtTheirSizeInTheDeviceFormat) {
+    EXPECT_EQ(audio().effectCacheLimit(), std::size_t(8) << 20);
+    ASSERT_NE(audio().playEffect("button.mp3"), 0u);
+    EXPECT_NEAR(double(audio().effectCacheBytes()), kToneSeconds * kDeviceBytesPerSecond, 64.0 * 4);
+    audio().playEffect("button.mp3");  // played again: the same samples
+    EXPECT_NEAR(double(audio().effectCacheBytes()), kToneSeconds * kDeviceBytesPerSecond, 64.0 * 4);
+    ASSERT_NE(audio().playEffect(kVoices[0]), 0u);
+    EXPECT_TRUE(isVoiceSize(audio().effectCacheBytes() - std::size_t(kToneSeconds * kDeviceBytesPerSecond)));
+}
+
+TEST_F(EffectCacheTest, TheLeastRecentlyUsedEffectsGoFirstWhenTheBoundIsPassed) {
+    engine::trace::Capture trace;
+    audio().setEffectCacheLimit(std::size_t(2.5 * kVoiceSeconds * kDeviceBytesPerSecond));
+    audio().playEffect(kVoices[0]);
+    audio().playEffect(kVoices[1]);
+    audio().playEffect(kVoices[0]);  // now the newer of the two
+    audio().stopAllEffects();
+    ASSERT_NE(audio().playEffect(kVoices[2]), 0u);
+    EXPECT_TRUE(audio().isEffectCached(kVoices[0]));
+    EXPECT_FALSE(audio().isEffectCached(kVoices[1]));
+    EXPECT_TRUE(audio().isEffectCached(kVoices[2]));
+    EXPECT_TRUE(isVoiceSize(audio().effectCacheBytes(), 2));
+    auto evicted = trace.ofType("effect.evict");
+    ASSERT_EQ(evicted.size(), 1u);
+    EXPECT_NE(evicted[0].find(kVoices[1]), std::string::npos) << evicted[0];
+
+    // A dropped effect decodes again when it is played.
+    audio().stopAllEffects();
+    EXPECT_NE(audio().playEffect(kVoices[1]), 0u);
+    EXPECT_TRUE(audio().isEffectCached(kVoices[1]));
+    EXPECT_FALSE(audio().isEffectCached(kVoices[0]));
+
+    // Lowering the bound drops what no longer fits at once; what sounds stays.
+    audio().setEffectCacheLimit(0);
+    EXPECT_TRUE(audio().isEffectCached(kVoices[1]));
+    EXPECT_TRUE(isVoiceSize(audio().effectCacheBytes()));
+}
+
+TEST_F(EffectCacheTest, SoundingEffectsAndTheRunningScenesLoopsStay) {
+    audio().setEffectCacheLimit(std::size_t(1.5 * kVoiceSeconds * kDeviceBytesPerSecond));
+    const unsigned loop = audio().playEffect(kVoices[0], true);
+    const unsigned once = audio().playEffect(kVoices[1]);
+    ASSERT_TRUE(audio().isEffectPlaying(once));
+    // Both sound: the cache goes above its bound rather than cut one off.
+    audio().playEffect(kVoices[2]);
+    for (const char* voice : {kVoices[0], kVoices[1], kVoices[2]}) EXPECT_TRUE(audio().isEffectCached(voice));
+    EXPECT_TRUE(audio().isEffectPlaying(loop));
+    EXPECT_TRUE(audio().isEffectPlaying(once));
+
+    // The loop, stopped, still belongs to the running scene; the others may go.
+    audio().stopAllEffects();
+    audio().playEffect(kVoices[3]);
+    EXPECT_TRUE(audio().isEffectCached(kVoices[0]));
+    EXPECT_FALSE(audio().isEffectCached(kVoices[1]));
+    EXPECT_FALSE(audio().isEffectCached(kVoices[2]));
+    EXPECT_TRUE(audio().isEffectCached(kVoices[3]));
+
+    // Once another scene runs, the old scene's loop is an effect like the others.
+    audio().stopAllEffects();
+    enterNewScene();
+    const unsigned paused = audio().playEffect(kVoices[1]);
+    EXPECT_FALSE(audio().isEffectCached(kVoices[0]));
+    EXPECT_FALSE(audio().isEffectCached(kVoices[3]));
+    EXPECT_TRUE(audio().isEffectCached(kVoices[1]));
+
+    // A paused effect counts as sounding.
+    audio().pauseAllEffects();
+    audio().playEffect(kVoices[2]);
+    audio().playEffect(kVoices[3]);
+    EXPECT_TRUE(audio().isEffectCached(kVoices[1]));
+    EXPECT_TRUE(audio().isEffectPlaying(paused));
 }
