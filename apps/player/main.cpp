@@ -23,17 +23,23 @@ namespace {
 constexpr const char* kProgram = "popcorn";
 
 void printHelp() {
-    std::printf(
-        "Usage: %s [options]\n"
-        "Plays the game in a window. The left mouse button is the finger (touch screens\n"
-        "give real multi-touch); Escape and Backspace are the back key. Minimising the\n"
-        "window sends the game to the background, restoring it brings it back.\n"
-        "\n"
-        "Options:\n"
-        "%s"
-        "  --frames N             quit after N frames (smoke tests)\n"
-        "  --help                 this text\n",
-        kProgram, apps::sharedOptionsHelp(false).c_str());
+    char text[4096];
+    std::snprintf(text, sizeof text,
+                  "Usage: %s [options]\n"
+                  "Plays the game in a window. The left mouse button is the finger (touch screens\n"
+                  "give real multi-touch); Escape and Backspace are the back key. Minimising the\n"
+                  "window sends the game to the background, restoring it brings it back.\n"
+                  "\n"
+                  "Options:\n"
+                  "%s"
+                  "  --frames N             quit after N frames (smoke tests)\n"
+                  "  --help                 this text\n"
+                  "\n"
+                  "Exit status: 0 the game ended (its exit dialog, the window closed or --frames),\n"
+                  "1 the game could not start (no display, no window, the data directory or the\n"
+                  "trace file not writable), 2 bad command line.\n",
+                  kProgram, apps::sharedOptionsHelp(false).c_str());
+    std::fputs(apps::wrapHelp(text).c_str(), stdout);
 }
 
 int usageError(const std::string& message) {
