@@ -415,6 +415,7 @@ bool Session::start(std::string& error) {
     surface.headless = options_.headless;
     surface.width = options_.width;
     surface.height = options_.height;
+    surface.resizable = !options_.headless;  // the window scales the surface's picture
     engine::installSurfaceViews(surface);
     holdGraphicsLibrary();
 

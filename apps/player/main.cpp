@@ -98,14 +98,6 @@ class Player {
     }
 
   private:
-    // Window units to the surface's pixels (they differ on high-density screens).
-    engine::Vec2 mouseScale() const {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        engine::Size frame = engine::Director::instance().getVisibleSize();
-        return {ww > 0 ? frame.width / float(ww) : 1, wh > 0 ? frame.height / float(wh) : 1};
-    }
-
     void background() {
         if (inBackground_) return;
         inBackground_ = true;
@@ -131,6 +123,8 @@ class Player {
                     e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_SHOWN)
                     foreground();
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+                // The surface keeps its size; the window shows it scaled.
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) session_.view()->fitToWindow();
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 background();
@@ -139,7 +133,7 @@ class Player {
                 foreground();
                 break;
             default:
-                input_.translate(e, input, mouseScale(), engine::Director::instance().getVisibleSize());
+                input_.translate(e, input, session_.view()->getWindowFit());
                 break;
         }
         return true;
