@@ -27,6 +27,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "game/app/GameApplication.h"
 #include "game/app/ScreenManager.h"
+#include "game/screens/LastScreen.h"
 
 namespace apps {
 
@@ -409,6 +410,13 @@ bool Session::start(std::string& error) {
     }
     engine::DesktopHostOptions hostOptions;
     hostOptions.connected = std::move(connected);
+    if (!options_.headless) {
+        // No share sheet on the desktop: the person is told where the photograph is.
+        std::string photo = (std::filesystem::path(writable) / LastScreen::kPhotoFile).string();
+        hostOptions.share = [photo] {
+            engine::ApplicationServices::showMessageBox("The photograph is saved as " + photo, "Share");
+        };
+    }
     engine::host::setBridge(engine::makeDesktopHostBridge(std::move(hostOptions)));
 
     engine::Surface::Options surface;
