@@ -358,7 +358,9 @@ TEST_F(Runner, ThePlayerWithoutAReachableDisplaySaysSoAndFails) {
         {"--frames", "5", "--host", "offline", "--data", data(), "--trace", file("trace.jsonl")}, dir.path(),
         {"DISPLAY=:97", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    // Sanitizer builds' leak checker may list the suppressions it used below the line.
+    const std::string ours = r.err.substr(0, r.err.find("-----"));
+    EXPECT_EQ(std::count(ours.begin(), ours.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find("no window: the display :97 cannot be reached"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("./run.sh"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("popcorn-headless"), std::string::npos) << r.err;
