@@ -23,12 +23,14 @@
 #include "engine/platform/ApplicationServices.h"
 #include "engine/platform/Trace.h"
 #include "engine/render/AssetPaths.h"
+#include "engine/render/Surface.h"
 #include "engine/render/SurfaceView.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/GameConfig.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/app/ScreenManager.h"
 #include "game/flow/GameApplication.h"
+#include "game/screens/LastScreen.h"
 
 namespace apps {
 
@@ -88,7 +90,7 @@ bool parseSize(const std::string& text, int& width, int& height) {
     if (!parseInt(std::string_view(text).substr(0, x), w) ||
         !parseInt(std::string_view(text).substr(x + 1), h))
         return false;
-    if (w < 1 || h < 1 || w > 8192 || h > 8192) return false;
+    if (w < 1 || h < 1 || w > kMaxSurfaceSide || h > kMaxSurfaceSide) return false;
     width = w;
     height = h;
     return true;
@@ -96,8 +98,12 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 int parseSharedOption(int argc, char** argv, int& i, SessionOptions& options, std::string& error) {
     std::string option = argv[i];
-    static const char* const kWithValue[] = {"--size",   "--data",  "--host", "--assets",
-                                             "--config", "--start", "--set",  "--trace"};
+    if (option == "--verbose") {
+        options.logLevel = engine::LogLevel::Debug;
+        return 1;
+    }
+    static const char* const kWithValue[] = {"--size",  "--data", "--host",  "--assets",   "--config",
+                                             "--start", "--set",  "--trace", "--log-level"};
     bool known = false;
     for (const char* o : kWithValue) known = known || option == o;
     if (!known) return 0;
@@ -108,7 +114,8 @@ int parseSharedOption(int argc, char** argv, int& i, SessionOptions& options, st
     std::string value = argv[++i];
     if (option == "--size") {
         if (!parseSize(value, options.width, options.height)) {
-            error = "--size takes WxH in pixels (such as 768x1024), not '" + value + "'";
+            error = "--size takes WxH in pixels, each from 1 to " + std::to_string(kMaxSurfaceSide) +
+                    " (such as 768x1024), not '" + value + "'";
             return -1;
         }
     } else if (option == "--data") {
@@ -152,6 +159,22 @@ int parseSharedOption(int argc, char** argv, int& i, SessionOptions& options, st
         options.sets.emplace_back(name, v);
     } else if (option == "--trace") {
         options.traceFile = value;
+    } else if (option == "--log-level") {
+        static const std::pair<const char*, engine::LogLevel> kLevels[] = {
+            {"debug", engine::LogLevel::Debug},
+            {"info", engine::LogLevel::Info},
+            {"warning", engine::LogLevel::Warning},
+            {"error", engine::LogLevel::Error}};
+        bool found = false;
+        for (const auto& [name, level] : kLevels)
+            if (value == name) {
+                options.logLevel = level;
+                found = true;
+            }
+        if (!found) {
+            error = "--log-level takes debug, info, warning or error, not '" + value + "'";
+            return -1;
+        }
     }
     return 1;
 }
@@ -186,7 +209,7 @@ std::string sharedOptionsHelp(bool headless) {
         "                         NAME is one of:\n";
     std::string row = "                        ";
     for (const std::string& n : settableGlobalNames()) {
-        if (row.size() + 1 + n.size() > 88) {
+        if (row.size() + 1 + n.size() > 80) {
             text += row + "\n";
             row = "                        ";
         }
@@ -198,7 +221,71 @@ std::string sharedOptionsHelp(bool headless) {
         "                         \"scene\" {class} for every scene entered and \"global\"\n"
         "                         {name,value} for every change of a global, at the end of\n"
         "                         the frame in which it changed\n";
+    text +=
+        "  --verbose              write every log line to stderr, debug and info lines too\n"
+        "                         (default: warnings and errors only; the trace has every\n"
+        "                         event)\n"
+        "  --log-level LEVEL      the least level written to stderr: debug, info, warning\n"
+        "                         (the default) or error\n";
     return text;
+}
+
+namespace {
+std::size_t indentOf(std::string_view line) {
+    std::size_t indent = line.find_first_not_of(' ');
+    return indent == std::string_view::npos ? line.size() : indent;
+}
+
+// An option's line ("  --opt VALUE   text"): the column its text starts at; 0 otherwise.
+std::size_t descriptionColumn(std::string_view line) {
+    std::size_t indent = indentOf(line);
+    if (line.substr(indent, 2) != "--") return 0;
+    std::size_t gap = line.find("  ", indent);
+    if (gap == std::string_view::npos) return 0;
+    std::size_t text = line.find_first_not_of(' ', gap);
+    return text == std::string_view::npos ? 0 : text;
+}
+
+// Appends `line` broken at spaces into pieces of at most `width`, the later ones indented
+// to `column`; a word longer than the width stays whole.
+void appendWrapped(std::string& out, std::string line, std::size_t column, std::size_t width) {
+    std::size_t floor = indentOf(line);
+    while (line.size() > width) {
+        std::size_t cut = line.rfind(' ', width);
+        if (cut == std::string::npos || cut <= floor) cut = line.find(' ', width);
+        if (cut == std::string::npos) break;
+        out.append(line, 0, cut).append("\n");
+        std::size_t next = line.find_first_not_of(' ', cut);
+        line = std::string(column, ' ') + line.substr(next == std::string::npos ? line.size() : next);
+        floor = column;
+    }
+    out.append(line).append("\n");
+}
+}  // namespace
+
+std::string wrapHelp(std::string_view text, std::size_t width) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        lines.push_back(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string line(lines[i]);
+        std::size_t column = descriptionColumn(line);
+        // An option's description goes on in the lines indented to its column: they are
+        // one paragraph, filled again.
+        if (column > 0) {
+            while (i + 1 < lines.size() && indentOf(lines[i + 1]) == column && lines[i + 1].size() > column) {
+                line.append(" ").append(lines[++i].substr(column));
+            }
+        } else {
+            column = indentOf(line) < line.size() ? indentOf(line) : 0;
+        }
+        appendWrapped(out, std::move(line), column, width);
+    }
+    return out;
 }
 
 std::string sceneClassName(const engine::Scene* scene) {
@@ -250,6 +337,7 @@ void keepHeapFlat() {
 bool Session::start(std::string& error) {
     started_ = true;
     keepHeapFlat();
+    engine::setLogEchoLevel(options_.logLevel);
     engine::ApplicationServices::setMode(options_.headless ? engine::PlatformMode::Headless
                                                            : engine::PlatformMode::Desktop);
     if (options_.headless) engine::AudioEngine::useDummyDriver();
@@ -260,6 +348,18 @@ bool Session::start(std::string& error) {
     }
     if (!clock_) clock_ = [] { return engine::Director::instance().getTotalTime(); };
     engine::trace::setClock(clock_);
+
+    // Without a display the game is not started at all: its launch would go on without a
+    // view (and open the sound) before the missing window showed.
+    std::string why;
+    if (!options_.headless && !engine::probeDisplay(why)) {
+        const char* display = SDL_getenv("DISPLAY");
+        error = "no window: the display " + std::string(display && *display ? display : "(DISPLAY unset)") +
+                " cannot be reached (" + why +
+                "); ./run.sh without a display plays the headless demo, popcorn-headless runs the "
+                "game headless";
+        return false;
+    }
 
     if (!options_.dataDir.empty()) engine::setWritableDirectory(options_.dataDir);
     // Settings and saved pictures go there: a directory that cannot be written fails the run.
@@ -307,12 +407,20 @@ bool Session::start(std::string& error) {
     }
     engine::DesktopHostOptions hostOptions;
     hostOptions.connected = std::move(connected);
+    if (!options_.headless) {
+        // No share sheet on the desktop: the person is told where the photograph is.
+        std::string photo = (std::filesystem::path(writable) / LastScreen::kPhotoFile).string();
+        hostOptions.share = [photo] {
+            engine::ApplicationServices::showMessageBox("The photograph is saved as " + photo, "Share");
+        };
+    }
     engine::host::setBridge(engine::makeDesktopHostBridge(std::move(hostOptions)));
 
     engine::Surface::Options surface;
     surface.headless = options_.headless;
     surface.width = options_.width;
     surface.height = options_.height;
+    surface.resizable = !options_.headless;  // the window scales the surface's picture
     engine::installSurfaceViews(surface);
     holdGraphicsLibrary();
 

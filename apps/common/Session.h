@@ -14,10 +14,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "apps/common/GlobalsTable.h"
+#include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Ref.h"
 
@@ -41,6 +43,8 @@ struct SessionOptions {
     std::string startClass;  // empty: the launch's title screen
     std::vector<std::pair<std::string, std::string>> sets;
     std::string traceFile;
+    // The least log level written to stderr (--verbose, --log-level).
+    engine::LogLevel logLevel = engine::LogLevel::Warning;
 };
 
 // The build's assets folder and the configuration file installed next to it.
@@ -51,7 +55,9 @@ std::string configFileNextTo(const std::string& assetsDir);
 const std::vector<std::string>& startClassNames();
 bool isStartClass(const std::string& name);
 
-// Parses "WxH" (both from 1 to 8192).
+// The largest surface side --size takes, in pixels.
+constexpr int kMaxSurfaceSide = 8192;
+// Parses "WxH" (both from 1 to kMaxSurfaceSide).
 bool parseSize(const std::string& text, int& width, int& height);
 
 // Takes one option shared by both programs at argv[i] (and its value, advancing i).
@@ -59,6 +65,10 @@ bool parseSize(const std::string& text, int& width, int& height);
 int parseSharedOption(int argc, char** argv, int& i, SessionOptions& options, std::string& error);
 // Help lines of the shared options.
 std::string sharedOptionsHelp(bool headless);
+// Help text with every line longer than `width` broken at spaces. A broken line goes on
+// under its own text: an option's description column ("  --opt VALUE   text"), else its
+// indentation.
+std::string wrapHelp(std::string_view text, std::size_t width = 80);
 
 // Reports scene switches and changes of the globals to the trace, and tells a listener of
 // each scene entered.

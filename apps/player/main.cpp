@@ -23,17 +23,23 @@ namespace {
 constexpr const char* kProgram = "popcorn";
 
 void printHelp() {
-    std::printf(
-        "Usage: %s [options]\n"
-        "Plays the game in a window. The left mouse button is the finger (touch screens\n"
-        "give real multi-touch); Escape and Backspace are the back key. Minimising the\n"
-        "window sends the game to the background, restoring it brings it back.\n"
-        "\n"
-        "Options:\n"
-        "%s"
-        "  --frames N             quit after N frames (smoke tests)\n"
-        "  --help                 this text\n",
-        kProgram, apps::sharedOptionsHelp(false).c_str());
+    char text[4096];
+    std::snprintf(text, sizeof text,
+                  "Usage: %s [options]\n"
+                  "Plays the game in a window. The left mouse button is the finger (touch screens\n"
+                  "give real multi-touch); Escape and Backspace are the back key. Minimising the\n"
+                  "window sends the game to the background, restoring it brings it back.\n"
+                  "\n"
+                  "Options:\n"
+                  "%s"
+                  "  --frames N             quit after N frames (smoke tests)\n"
+                  "  --help                 this text\n"
+                  "\n"
+                  "Exit status: 0 the game ended (its exit dialog, the window closed or --frames),\n"
+                  "1 the game could not start (no display, no window, the data directory or the\n"
+                  "trace file not writable), 2 bad command line.\n",
+                  kProgram, apps::sharedOptionsHelp(false).c_str());
+    std::fputs(apps::wrapHelp(text).c_str(), stdout);
 }
 
 int usageError(const std::string& message) {
@@ -92,14 +98,6 @@ class Player {
     }
 
   private:
-    // Window units to the surface's pixels (they differ on high-density screens).
-    engine::Vec2 mouseScale() const {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        engine::Size frame = engine::Director::instance().getVisibleSize();
-        return {ww > 0 ? frame.width / float(ww) : 1, wh > 0 ? frame.height / float(wh) : 1};
-    }
-
     void background() {
         if (inBackground_) return;
         inBackground_ = true;
@@ -125,6 +123,8 @@ class Player {
                     e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_SHOWN)
                     foreground();
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+                // The surface keeps its size; the window shows it scaled.
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) session_.view()->fitToWindow();
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 background();
@@ -133,7 +133,7 @@ class Player {
                 foreground();
                 break;
             default:
-                input_.translate(e, input, mouseScale(), engine::Director::instance().getVisibleSize());
+                input_.translate(e, input, session_.view()->getWindowFit());
                 break;
         }
         return true;

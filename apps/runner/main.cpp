@@ -61,34 +61,36 @@ struct Options {
 };
 
 void printHelp() {
-    std::printf(
-        "Usage: %s [options]\n"
-        "Runs the game headless (SDL's offscreen video driver with EGL, the dummy audio\n"
-        "driver) on a simulated clock: fixed 1/60 s frames, as fast as they can be drawn.\n"
-        "Times are seconds of that clock from the end of the launch sequence; points are\n"
-        "surface pixels with y up.\n"
-        "\n"
-        "Options:\n"
-        "  --headless             accepted and changes nothing: this program is always\n"
-        "                         headless (the player, popcorn, always opens a window)\n"
-        "%s"
-        "  --seconds S            stop after S simulated seconds (default: %g, or longer to\n"
-        "                         cover the script, shots and dumps)\n"
-        "  --until-scene NAME     stop once a scene whose layer class is NAME has been\n"
-        "                         entered and its fade has ended (limit: --seconds, default\n"
-        "                         %g); not reaching it is an error\n"
-        "  --script FILE          timed input, one command a line ('#' starts a comment):\n"
-        "                           at T tap X Y\n"
-        "                           at T drag X1 Y1 X2 Y2 DURATION\n"
-        "                           at T key back\n"
-        "                           at T host CALLBACK   (",
-        kProgram, apps::sharedOptionsHelp(true).c_str(), kDefaultSeconds, kUntilSceneLimit);
+    char head[4096];
+    std::snprintf(head, sizeof head,
+                  "Usage: %s [options]\n"
+                  "Runs the game headless (SDL's offscreen video driver with EGL, the dummy audio\n"
+                  "driver) on a simulated clock: fixed 1/60 s frames, as fast as they can be drawn.\n"
+                  "Times are seconds of that clock from the end of the launch sequence; points are\n"
+                  "surface pixels with y up.\n"
+                  "\n"
+                  "Options:\n"
+                  "  --headless             accepted and changes nothing: this program is always\n"
+                  "                         headless (the player, popcorn, always opens a window)\n"
+                  "%s"
+                  "  --seconds S            stop after S simulated seconds (default: %g, or longer to\n"
+                  "                         cover the script, shots and dumps)\n"
+                  "  --until-scene NAME     stop once a scene whose layer class is NAME has been\n"
+                  "                         entered and its fade has ended (limit: --seconds, default\n"
+                  "                         %g); not reaching it is an error\n"
+                  "  --script FILE          timed input, one command a line ('#' starts a comment):\n"
+                  "                           at T tap X Y\n"
+                  "                           at T drag X1 Y1 X2 Y2 DURATION\n"
+                  "                           at T key back\n"
+                  "                           at T host CALLBACK   (",
+                  kProgram, apps::sharedOptionsHelp(true).c_str(), kDefaultSeconds, kUntilSceneLimit);
+    std::string text = head;
     bool first = true;
     for (std::string_view n : apps::hostCallbackNames()) {
-        std::printf("%s%.*s", first ? "" : ", ", int(n.size()), n.data());
+        text.append(first ? "" : ", ").append(n);
         first = false;
     }
-    std::printf(
+    text +=
         ")\n"
         "                           at T background\n"
         "                           at T foreground\n"
@@ -124,7 +126,8 @@ void printHelp() {
         "Besides the engine's events the trace holds \"script\" {line,action} when a script\n"
         "line starts, \"background\" and \"foreground\", \"screenshot\" and \"dump\" {file,ok},\n"
         "and \"quit\" when the game ends its main loop.\n"
-        "Exit status: 0 done, 1 the run failed, 2 bad command line or script.\n");
+        "Exit status: 0 done, 1 the run failed, 2 bad command line or script.\n";
+    std::fputs(apps::wrapHelp(text).c_str(), stdout);
 }
 
 bool parseSeconds(const char* text, double& out) {
@@ -158,6 +161,11 @@ int parseOptions(int argc, char** argv, Options& o, bool& help) {
         } else if (a == "--until-scene") {
             if (!need(1)) return usageError("--until-scene takes a class name");
             o.untilScene = argv[++i];
+            if (!apps::isStartClass(o.untilScene)) {
+                std::string names;
+                for (const std::string& n : apps::startClassNames()) names += " " + n;
+                return usageError("--until-scene: no scene '" + o.untilScene + "' (one of" + names + ")");
+            }
         } else if (a == "--script") {
             if (!need(1)) return usageError("--script takes a file");
             o.scriptFile = argv[++i];
@@ -165,6 +173,11 @@ int parseOptions(int argc, char** argv, Options& o, bool& help) {
             double t = 0;
             if (!need(2) || !parseSeconds(argv[i + 1], t)) return usageError(a + " takes T FILE");
             Timed timed{std::max<int64_t>(1, apps::frameOfTime(t)), argv[i + 2], t};
+            // What can be known before the run is said before it.
+            std::error_code ec;
+            if (timed.file.empty() || timed.file.back() == '/' ||
+                std::filesystem::is_directory(timed.file, ec))
+                return usageError(a + " takes T FILE; '" + timed.file + "' is a directory, not a file name");
             (a == "--shot" ? o.shots : o.dumps).push_back(timed);
             i += 2;
         } else if (a == "--shots-every") {

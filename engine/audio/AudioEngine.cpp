@@ -1,6 +1,7 @@
 #include "engine/audio/AudioEngine.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,18 @@ namespace engine {
 namespace {
 constexpr int kFirstChannels = 32;
 constexpr int kMaxChannels = 256;
+// libasound's own error lines (a dozen on a machine without a sound card, while SDL tries
+// its ALSA driver) go nowhere: the engine says in one line that there is no sound. The
+// library is the one SDL loads itself; where it is not installed there is nothing to quiet.
+extern "C" void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa() {
+    using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY);  // kept loaded: SDL goes on using it
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(quietAlsaError);
+}
 }  // namespace
 
 AudioEngine& AudioEngine::getInstance() {
@@ -30,8 +43,11 @@ void AudioEngine::useDummyDriver() {
 bool AudioEngine::open() {
     if (open_) return true;
     if (openFailed_) return false;
+    const char* driver = SDL_getenv("SDL_AUDIODRIVER");
+    if (!driver || std::string_view(driver) != "dummy") quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        ENGINE_ERROR("audio: cannot start SDL audio: %s", SDL_GetError());
+        ENGINE_WARN("audio: no sound (SDL audio does not start: %s): the game goes on without sound",
+                    SDL_GetError());
         openFailed_ = true;
         return false;
     }
@@ -39,7 +55,7 @@ bool AudioEngine::open() {
     int got = Mix_Init(wanted);
     if ((got & wanted) != wanted) ENGINE_WARN("audio: some decoders are missing: %s", Mix_GetError());
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        ENGINE_ERROR("audio: cannot open the audio device: %s", Mix_GetError());
+        ENGINE_WARN("audio: no sound device (%s): the game goes on without sound", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         openFailed_ = true;
         return false;

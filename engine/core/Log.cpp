@@ -10,6 +10,7 @@ namespace {
 std::mutex g_mutex;
 LogSink g_sink;
 bool g_echo = true;
+LogLevel g_echoLevel = LogLevel::Debug;
 
 const char* levelName(LogLevel level) {
     switch (level) {
@@ -38,6 +39,11 @@ void setLogEcho(bool echo) {
     g_echo = echo;
 }
 
+void setLogEchoLevel(LogLevel least) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_echoLevel = least;
+}
+
 void logMessage(LogLevel level, const char* tag, const char* format, ...) {
     char stack[1024];
     va_list args;
@@ -63,7 +69,7 @@ void logMessage(LogLevel level, const char* tag, const char* format, ...) {
 
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_sink) g_sink(level, tag, line);
-    if (!g_sink || g_echo)
+    if ((!g_sink || g_echo) && level >= g_echoLevel)
         std::fprintf(stderr, "%s/%s: %.*s\n", levelName(level), tag, static_cast<int>(line.size()),
                      line.data());
 }

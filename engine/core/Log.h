@@ -15,6 +15,9 @@ using LogSink = std::function<void(LogLevel, std::string_view tag, std::string_v
 LogSink setLogSink(LogSink sink);
 // Also writes to stderr when a sink is installed (default true).
 void setLogEcho(bool echo);
+// The least level written to stderr (default Debug: every line). The desktop programs
+// raise it to Warning unless asked to be verbose; a sink still sees every line.
+void setLogEchoLevel(LogLevel least);
 
 void logMessage(LogLevel level, const char* tag, const char* format, ...)
     __attribute__((format(printf, 3, 4)));

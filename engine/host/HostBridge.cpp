@@ -79,7 +79,11 @@ std::unique_ptr<TableHostBridge> makeDesktopHostBridge(DesktopHostOptions option
             logMessage(LogLevel::Info, "host", "%s (desktop: nothing to do)", method.c_str());
         });
     }
+    if (options.share)
+        bridge->addVoid(activity, "ShareImageJNI", "()V",
+                        [share = options.share](const HostArgs&) { share(); });
     for (const char* name : {"isAvailAd", "loadAdmob", "loadChartboost", "ShareImageJNI"}) {
+        if (options.share && std::string_view(name) == "ShareImageJNI") continue;
         std::string method = name;
         bridge->addVoid(activity, method, "()V", [method](const HostArgs&) {
             logMessage(LogLevel::Info, "host", "%s (desktop: nothing to do)", method.c_str());

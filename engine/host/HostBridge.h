@@ -65,6 +65,8 @@ struct DesktopHostOptions {
     std::function<bool()> connected = [] { return false; };
     std::string activityClass = "org/emberkit/cpp/AppActivity";
     std::string connectivityClass = "com/quenvoy/tumblewick/Connectivity";
+    // What sharing the photograph does on this desktop (null: it is only logged).
+    std::function<void()> share;
 };
 std::unique_ptr<TableHostBridge> makeDesktopHostBridge(DesktopHostOptions options = {});
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/platform/Trace.h"
 
 extern char** environ;
@@ -19,6 +20,22 @@ namespace {
 PlatformMode g_mode = PlatformMode::Desktop;
 std::string g_opener = "xdg-open";
 ApplicationServices::MessageBoxHandler g_messageBoxHandler = nullptr;
+std::function<void(const std::string&)> g_unopened;
+bool g_openerFailureLogged = false;
+
+// The person sees the link that could not be opened: a message box (from the main
+// thread: the opener's exit is seen on a waiting thread) and a log line.
+void showUnopenedLink(const std::string& url) {
+    ENGINE_WARN("no browser could be opened for %s", url.c_str());
+    runOnMainThread([url] {
+        if (g_unopened) {
+            g_unopened(url);
+        } else {
+            ApplicationServices::showMessageBox("No web browser could be opened here. The link:\n" + url,
+                                                "Open in a browser");
+        }
+    });
+}
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -39,6 +56,9 @@ void ApplicationServices::setMessageBoxHandler(MessageBoxHandler handler) {
 }
 void ApplicationServices::setUrlOpener(std::string program) {
     g_opener = std::move(program);
+}
+void ApplicationServices::setUnopenedLinkHandler(std::function<void(const std::string& url)> handler) {
+    g_unopened = std::move(handler);
 }
 
 bool ApplicationServices::isOpenableUrl(std::string_view url) {
@@ -71,13 +91,18 @@ bool ApplicationServices::openURL(std::string_view url) {
         pid_t pid = 0;
         int err = posix_spawnp(&pid, g_opener.c_str(), nullptr, nullptr, argv, environ);
         if (err != 0) {
-            ENGINE_ERROR("cannot run %s: %s", g_opener.c_str(), std::strerror(err));
+            if (!g_openerFailureLogged)
+                ENGINE_ERROR("cannot run %s: %s", g_opener.c_str(), std::strerror(err));
+            g_openerFailureLogged = true;
+            showUnopenedLink(arg);
         } else {
             opened = true;
-            std::thread([pid] {
+            // The opener says by its exit status whether a browser took the link.
+            std::thread([pid, arg] {
                 int status = 0;
                 while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
                 }
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) showUnopenedLink(arg);
             }).detach();
         }
     }

@@ -2,12 +2,15 @@
 // Application services: opening a link outside the game and the modal message box.
 //
 // Desktop mode: a link is opened by running the desktop opener (xdg-open) with the URL as
-// its only argument, directly (no shell); the message box is SDL's. Headless mode: both are
+// its only argument, directly (no shell); the message box is SDL's. Where the opener cannot
+// be run or fails (no browser), the link is shown to the person instead: by default in a
+// message box on the main thread, and in a log line. Headless mode: both are
 // only recorded in the trace and the log, and the message box is dismissed at once.
 // Only http and https URLs without blanks or control characters are opened; anything else
 // is logged and refused, in both modes. A program whose message boxes are another's to show
 // (the phone library hands them to its Java host) installs a message-box handler: the box is
 // then traced, logged and given to the handler in every mode, never shown by SDL.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +34,8 @@ class ApplicationServices {
     static bool isOpenableUrl(std::string_view url);
     // The opener program run for openURL on the desktop (default "xdg-open", looked up on PATH).
     static void setUrlOpener(std::string program);
+    // What shows a link no browser could open (null: the default message box).
+    static void setUnopenedLinkHandler(std::function<void(const std::string& url)> handler);
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -11,6 +13,20 @@ bool isBackKey(SDL_Keycode key) {
 }
 
 }  // namespace
+
+WindowFit fitInWindow(Size surface, Size window) {
+    WindowFit fit;
+    fit.surface = surface;
+    fit.window = window;
+    if (surface.width <= 0 || surface.height <= 0 || window.width <= 0 || window.height <= 0) {
+        fit.window = surface;
+        return fit;
+    }
+    fit.scale = std::min(window.width / surface.width, window.height / surface.height);
+    fit.origin = {(window.width - surface.width * fit.scale) / 2,
+                  (window.height - surface.height * fit.scale) / 2};
+    return fit;
+}
 
 int SdlInput::fingerDown(int64_t finger) {
     for (std::size_t i = 0; i < kFingers; ++i)
@@ -28,40 +44,48 @@ int SdlInput::findFinger(int64_t finger) const {
     return -1;
 }
 
-bool SdlInput::translate(const SDL_Event& e, EventDispatcher& input, Vec2 mouseScale, Size viewSize) {
-    auto mouse = [&](int x, int y) { return Vec2(float(x) * mouseScale.x, float(y) * mouseScale.y); };
-    auto finger = [&] { return Vec2(e.tfinger.x * viewSize.width, e.tfinger.y * viewSize.height); };
+bool SdlInput::translate(const SDL_Event& e, EventDispatcher& input, const WindowFit& fit) {
+    auto onSurface = [&](Vec2 window) { return fit.toSurface(window); };
+    // Inside the surface: a drag that goes out over the bars stays at the edge.
+    auto clamped = [&](Vec2 window) {
+        Vec2 p = fit.toSurface(window);
+        return Vec2(std::clamp(p.x, 0.0f, fit.surface.width), std::clamp(p.y, 0.0f, fit.surface.height));
+    };
+    auto mouse = [](int x, int y) { return Vec2(float(x), float(y)); };
+    auto finger = [&] { return Vec2(e.tfinger.x * fit.window.width, e.tfinger.y * fit.window.height); };
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+                fit.onSurface(onSurface(mouse(e.button.x, e.button.y)))) {
                 mouseDown_ = true;
-                input.queueTouchBegan(0, mouse(e.button.x, e.button.y));
+                input.queueTouchBegan(0, onSurface(mouse(e.button.x, e.button.y)));
             }
             return true;
         case SDL_MOUSEMOTION:
             if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
-                input.queueTouchMoved(0, mouse(e.motion.x, e.motion.y));
+                input.queueTouchMoved(0, clamped(mouse(e.motion.x, e.motion.y)));
             return true;
         case SDL_MOUSEBUTTONUP:
             if (mouseDown_ && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = false;
-                input.queueTouchEnded(0, mouse(e.button.x, e.button.y));
+                input.queueTouchEnded(0, clamped(mouse(e.button.x, e.button.y)));
             }
             return true;
         case SDL_FINGERDOWN: {
+            if (!fit.onSurface(onSurface(finger()))) return true;
             int id = fingerDown(e.tfinger.fingerId);
-            if (id > 0) input.queueTouchBegan(id, finger());
+            if (id > 0) input.queueTouchBegan(id, onSurface(finger()));
             return true;
         }
         case SDL_FINGERMOTION: {
             int id = findFinger(e.tfinger.fingerId);
-            if (id > 0) input.queueTouchMoved(id, finger());
+            if (id > 0) input.queueTouchMoved(id, clamped(finger()));
             return true;
         }
         case SDL_FINGERUP: {
             int id = findFinger(e.tfinger.fingerId);
             if (id > 0) {
-                input.queueTouchEnded(id, finger());
+                input.queueTouchEnded(id, clamped(finger()));
                 used_[std::size_t(id - 1)] = false;
             }
             return true;

@@ -220,6 +220,20 @@ void Renderer::setSurfaceSize(int width, int height) {
     surfaceH_ = height;
 }
 
+void Renderer::setScreenRect(int x, int y, int width, int height) {
+    flush();
+    screen_ = {x, y, std::max(0, width), std::max(0, height)};
+    if (ready_ && targets_.empty()) {
+        applyTarget();
+        applyScissor();
+    }
+}
+
+bool Renderer::isScaledToScreen() const {
+    return screen_.width > 0 &&
+           (screen_.x != 0 || screen_.y != 0 || screen_.width != surfaceW_ || screen_.height != surfaceH_);
+}
+
 void Renderer::beginFrame() {
     frame_ = {};
     if (!ready_) return;
@@ -230,8 +244,16 @@ void Renderer::beginFrame() {
     setColorMask(true, true, true, true);
     applyTarget();
     applyScissor();
+    if (isScaledToScreen()) {
+        // The bars around the letterboxed picture; then the picture's own rectangle.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(screen_.x, screen_.y, screen_.width, screen_.height);
+    }
     glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     glClear(GL_COLOR_BUFFER_BIT);
+    if (isScaledToScreen()) applyScissor();
 }
 
 void Renderer::endFrame() {
@@ -243,9 +265,22 @@ void Renderer::applyTarget() {
     int w = targets_.empty() ? surfaceW_ : targets_.back().width;
     int h = targets_.empty() ? surfaceH_ : targets_.back().height;
     glBindFramebuffer(GL_FRAMEBUFFER, fb);
-    glViewport(0, 0, w, h);
+    if (targets_.empty() && isScaledToScreen())
+        glViewport(screen_.x, screen_.y, screen_.width, screen_.height);
+    else
+        glViewport(0, 0, w, h);
     glUseProgram(program_);
     glUniform2f(uScale_, w > 0 ? 2.0f / float(w) : 0, h > 0 ? 2.0f / float(h) : 0);
+}
+
+void Renderer::scissorOnScreen(const Rect& world) const {
+    float kx = float(screen_.width) / float(std::max(1, surfaceW_));
+    float ky = float(screen_.height) / float(std::max(1, surfaceH_));
+    int x0 = screen_.x + int(std::floor(world.getMinX() * kx));
+    int y0 = screen_.y + int(std::floor(world.getMinY() * ky));
+    int x1 = screen_.x + int(std::ceil(world.getMaxX() * kx));
+    int y1 = screen_.y + int(std::ceil(world.getMaxY() * ky));
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
 void Renderer::applyScissor() {
@@ -255,6 +290,10 @@ void Renderer::applyScissor() {
     }
     const Rect& r = scissors_.back();
     glEnable(GL_SCISSOR_TEST);
+    if (targets_.empty() && isScaledToScreen()) {
+        scissorOnScreen(r);
+        return;
+    }
     int x0 = int(std::floor(r.getMinX())), y0 = int(std::floor(r.getMinY()));
     int x1 = int(std::ceil(r.getMaxX())), y1 = int(std::ceil(r.getMaxY()));
     glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
@@ -426,11 +465,21 @@ void Renderer::clear(const Color4F& color) {
     flush();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     bool scissor = !scissors_.empty();
-    if (scissor) glDisable(GL_SCISSOR_TEST);
+    // On a letterboxed window only the surface's picture is the surface.
+    bool onScreen = targets_.empty() && isScaledToScreen();
+    if (onScreen) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(screen_.x, screen_.y, screen_.width, screen_.height);
+    } else if (scissor) {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glClearColor(color.r, color.g, color.b, color.a);
     glClear(GL_COLOR_BUFFER_BIT);
     glColorMask(colorMask_[0], colorMask_[1], colorMask_[2], colorMask_[3]);
-    if (scissor) glEnable(GL_SCISSOR_TEST);
+    if (onScreen)
+        applyScissor();
+    else if (scissor)
+        glEnable(GL_SCISSOR_TEST);
 }
 
 }  // namespace engine

@@ -51,6 +51,11 @@ class Renderer {
     int getSurfaceWidth() const { return surfaceW_; }
     int getSurfaceHeight() const { return surfaceH_; }
     void setClearColor(const Color4F& color) { clearColor_ = color; }
+    // Where the surface's picture goes in the window's framebuffer (pixels from its
+    // bottom-left corner): scaled into that rectangle, the rest of the framebuffer cleared
+    // black. A window resized away from the surface's size letterboxes it so. The default,
+    // and a rectangle at (0, 0) of the surface's own size, draw 1:1.
+    void setScreenRect(int x, int y, int width, int height);
 
     // The frame on the surface: binds it, clears it, resets the frame counters.
     virtual void beginFrame();
@@ -116,10 +121,17 @@ class Renderer {
     bool queues(unsigned name) const;
     void applyTarget();
     void applyScissor();
+    // The screen rectangle is other than the surface at (0, 0), 1:1.
+    bool isScaledToScreen() const;
+    // A rectangle in world units of the surface as pixels of the window's framebuffer.
+    void scissorOnScreen(const Rect& world) const;
     void applyBlend(const BlendFunc& blend);
 
     bool ready_ = false;
     int surfaceW_ = 0, surfaceH_ = 0;
+    struct ScreenRect {
+        int x = 0, y = 0, width = 0, height = 0;  // width 0: the surface, 1:1
+    } screen_;
     Color4F clearColor_{0, 0, 0, 1};
     void countCoverage(const QuadVertex quad[4]);
     unsigned program_ = 0;

@@ -14,6 +14,27 @@ namespace engine {
 
 namespace {
 
+// Where only an X display is named, SDL is told to use X11: left to itself it tries
+// Wayland first, whose library complains on stderr when no Wayland session runs.
+void preferDesktopVideoDriver() {
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) return;
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const char* x11 = SDL_getenv("DISPLAY");
+    // Over an empty SDL_VIDEODRIVER too, which would otherwise win over the hint.
+    if ((!wayland || !*wayland) && x11 && *x11)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+}
+
+// True when SDL's video runs on a driver without a display although none was chosen:
+// the display named by DISPLAY could not be reached.
+bool fellBackWithoutDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    return driver && (!chosen || !*chosen) &&
+           (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
 // The window and its OpenGL ES 2 context; false (both null) when either cannot be had.
 bool openWindow(const Surface::Options& options, SDL_Window*& window, SDL_GLContext& context) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -22,10 +43,7 @@ bool openWindow(const Surface::Options& options, SDL_Window*& window, SDL_GLCont
     }
     // A window was asked for but SDL fell back to a driver without a display (the display
     // named by DISPLAY could not be reached): no window, rather than an invisible one.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
-    if (!options.headless && driver && (!chosen || !*chosen) &&
-        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    if (!options.headless && fellBackWithoutDisplay()) {
         const char* display = SDL_getenv("DISPLAY");
         ENGINE_ERROR("Surface: no window: no display could be reached (DISPLAY=%s)", display ? display : "");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -58,6 +76,18 @@ bool openWindow(const Surface::Options& options, SDL_Window*& window, SDL_GLCont
 
 }  // namespace
 
+bool probeDisplay(std::string& why) {
+    preferDesktopVideoDriver();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    bool reached = !fellBackWithoutDisplay();
+    if (!reached) why = "SDL found no display";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return reached;
+}
+
 std::unique_ptr<Surface> Surface::create(const Options& options) {
     if (options.width <= 0 || options.height <= 0) {
         ENGINE_ERROR("Surface: a %dx%d surface is refused", options.width, options.height);
@@ -71,6 +101,7 @@ std::unique_ptr<Surface> Surface::create(const Options& options) {
         SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
         opened = openWindow(options, window, context);
     } else {
+        preferDesktopVideoDriver();
         // On X11 an ES 2 profile of GLX first: with Mesa's software renderer its swap shows a
         // frame through shared memory, several times faster than EGL's; the ES library on
         // EGL where GLX offers no ES profile.

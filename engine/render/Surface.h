@@ -49,6 +49,11 @@ class Surface {
     bool headless_ = false;
 };
 
+// Whether a window can be opened: SDL's video starts on a driver with a display (not the
+// offscreen or dummy driver it falls back to when the display cannot be reached). False
+// with `why` set otherwise. Logs nothing: the caller says it once.
+bool probeDisplay(std::string& why);
+
 // Reads back the current framebuffer's rectangle (x, y from the bottom-left) as an image
 // with its top row first. Null when no GL context is current.
 Image* readFramebuffer(int x, int y, int width, int height);

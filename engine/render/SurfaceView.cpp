@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "engine/core/Director.h"
@@ -43,6 +44,7 @@ SurfaceView* SurfaceView::create(const Surface::Options& options) {
     view->title_ = o.title;
     view->surface_ = std::move(surface);
     view->renderer_ = std::move(renderer);
+    view->fitToWindow();
     // Touches arrive as SDL touch events; the mouse events SDL makes from them are skipped.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     view->autorelease();
@@ -60,21 +62,35 @@ Size SurfaceView::getFrameSize() const {
     return {float(surface_->getWidth()), float(surface_->getHeight())};
 }
 
+void SurfaceView::fitToWindow() {
+    const Size surface(float(surface_->getWidth()), float(surface_->getHeight()));
+    int windowW = 0, windowH = 0, pixelsW = 0, pixelsH = 0;
+    SDL_GetWindowSize(surface_->getWindow(), &windowW, &windowH);
+    SDL_GL_GetDrawableSize(surface_->getWindow(), &pixelsW, &pixelsH);
+    // Mouse positions come in window units, GL draws in the drawable's pixels (more of
+    // them on a high-density screen): the same fit in each.
+    fit_ = fitInWindow(surface, Size(float(windowW), float(windowH)));
+    if (pixelsW <= 0 || pixelsH <= 0) return;
+    WindowFit pixels = fitInWindow(surface, Size(float(pixelsW), float(pixelsH)));
+    int w = int(std::lround(surface.width * pixels.scale));
+    int h = int(std::lround(surface.height * pixels.scale));
+    // GL counts rows from the bottom.
+    renderer_->setScreenRect(int(std::lround(pixels.origin.x)),
+                             pixelsH - h - int(std::lround(pixels.origin.y)), w, h);
+}
+
 bool SurfaceView::pollEvents() {
     EventDispatcher& input = Director::instance().getEventDispatcher();
-    int windowW = 0, windowH = 0;
-    SDL_GetWindowSize(surface_->getWindow(), &windowW, &windowH);
-    // Mouse coordinates are in window units; the view is in drawable pixels.
-    float kx = windowW > 0 ? float(surface_->getWidth()) / float(windowW) : 1;
-    float ky = windowH > 0 ? float(surface_->getHeight()) / float(windowH) : 1;
-    const Size view(float(surface_->getWidth()), float(surface_->getHeight()));
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT)
+        if (e.type == SDL_QUIT) {
             open = false;
-        else
-            input_.translate(e, input, {kx, ky}, view);
+        } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            fitToWindow();
+        } else {
+            input_.translate(e, input, fit_);
+        }
     }
     return open;
 }

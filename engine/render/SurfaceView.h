@@ -28,6 +28,13 @@ class SurfaceView : public GLView {
     // dispatcher (engine/platform/SdlInput.h). False once the window was asked to close.
     bool pollEvents();
 
+    // Shows the surface in the window as the window is now (call after a resize): scaled
+    // to fit, its aspect kept, centred between black bars. The surface keeps the size it
+    // started with, so the game's visible size never changes.
+    void fitToWindow();
+    // How the surface sits in the window, in window units (the input's transform).
+    const WindowFit& getWindowFit() const { return fit_; }
+
     Surface& getSurface() { return *surface_; }
     Renderer& getRenderer() { return *renderer_; }
     bool saveScreenshot(const std::string& path) const { return surface_->saveScreenshot(path); }
@@ -38,6 +45,7 @@ class SurfaceView : public GLView {
     std::unique_ptr<Surface> surface_;
     std::unique_ptr<Renderer> renderer_;
     SdlInput input_;
+    WindowFit fit_;
 };
 
 // From now on GLView::create opens a SurfaceView with these options (the title comes from

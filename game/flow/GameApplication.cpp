@@ -106,8 +106,9 @@ void GameApplication::applicationWillEnterForeground() {
 
 namespace game {
 
-void initEntryPoint(JNIEnv*) {
-    ENGINE_LOG("popcorn: native library loaded");
+void initEntryPoint(JNIEnv* env) {
+    // The line belongs to the phone's library load; the desktop programs pass no VM.
+    if (env) ENGINE_LOG("popcorn: native library loaded");
     // A thread the engine attaches to the Java VM itself sees only the system's classes:
     // the host classes are found now, on the VM's loading thread, and kept.
     if (auto* jni = dynamic_cast<engine::JniHostBridge*>(engine::host::bridge())) {

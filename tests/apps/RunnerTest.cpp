@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -42,6 +43,17 @@ const rapidjson::Value* screenLayer(const rapidjson::Document& dump) {
     if (!dump.IsObject() || !dump.HasMember("scene") || !dump["scene"].IsObject()) return nullptr;
     const rapidjson::Value& children = dump["scene"]["children"];
     return children.Empty() ? nullptr : &children[0];
+}
+
+// Help texts fit a terminal 80 columns wide.
+void expectLinesWithin80(const std::string& text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
+        start = end + 1;
+    }
 }
 
 }  // namespace
@@ -224,6 +236,10 @@ TEST_F(Runner, BadCommandLinesAndScriptsAreRefusedWithTheirReason) {
         {{"--seconds", "soon"}, "--seconds takes seconds"},
         {{"--shot", "1"}, "--shot takes T FILE"},
         {{"--size", "big"}, "--size takes WxH"},
+        {{"--size", "8193x10"}, "each from 1 to 8192"},
+        {{"--until-scene", "Nope"}, "no scene 'Nope' (one of Splash"},
+        {{"--shot", "5", dir.path()}, "is a directory, not a file name"},
+        {{"--log-level", "loud"}, "--log-level takes debug, info, warning or error"},
         {{"--start", "Nowhere"}, "no screen 'Nowhere'"},
         {{"--set", "isSplash=perhaps"}, "is a bool"},
         {{"--frobnicate"}, "unknown option --frobnicate"},
@@ -287,6 +303,7 @@ TEST_F(Runner, BadCommandLinesAndScriptsAreRefusedWithTheirReason) {
                                "--trace", "--shot ", "--shots-every", "--dump-scene", "--host", "--start",
                                "--set", "--help", "at T drag X1 Y1 X2 Y2 DURATION", "initGameViaNative"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    expectLinesWithin80(help.out);
 }
 
 // The main line of the menus: the title screen through Play to the level screen, and back
@@ -329,16 +346,23 @@ TEST_F(Runner, TitleThroughPlayToTheLevelScreenAndHomeAgain) {
     expectPicture(file("scenes/03-Splash.png"), 768, 1024);
 }
 
-// The player needs a window: a display it cannot reach fails the start with that reason
-// (SDL would otherwise fall back to its offscreen driver and run invisibly), and
+// The player needs a window: a display it cannot reach fails the start at once, in one
+// line that names the headless ways to run (SDL would otherwise fall back to its offscreen
+// driver and run invisibly; the game's launch would open the sound first), and
 // --headless is the runner's, which the player's refusal names.
 TEST_F(Runner, ThePlayerWithoutAReachableDisplaySaysSoAndFails) {
     auto r = apps_test::runProgram(
-        POPCORN_PLAYER, {"--frames", "5", "--host", "offline", "--data", data()}, dir.path(),
+        POPCORN_PLAYER,
+        {"--frames", "5", "--host", "offline", "--data", data(), "--trace", file("trace.jsonl")}, dir.path(),
         {"DISPLAY=:97", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("no window could be opened"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("no display could be reached (DISPLAY=:97)"), std::string::npos) << r.err;
+    // Sanitizer builds' leak checker may list the suppressions it used below the line.
+    const std::string ours = r.err.substr(0, r.err.find("-----"));
+    EXPECT_EQ(std::count(ours.begin(), ours.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("no window: the display :97 cannot be reached"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("./run.sh"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("popcorn-headless"), std::string::npos) << r.err;
+    EXPECT_EQ(trace().find("scene"), -1);  // the game was not started
     auto headless = apps_test::runProgram(POPCORN_PLAYER, {"--headless"}, dir.path());
     EXPECT_EQ(headless.status, 2);
     EXPECT_NE(headless.err.find("popcorn-headless"), std::string::npos) << headless.err;
@@ -349,20 +373,31 @@ TEST_F(Runner, ThePlayerWithoutAReachableDisplaySaysSoAndFails) {
 TEST_F(Runner, TheDesktopPlayerRunsItsFramesAndSavesTheSettingsAtExit) {
     auto r = apps_test::runProgram(POPCORN_PLAYER,
                                    {"--frames", "20", "--host", "offline", "--size", "300x400", "--data",
-                                    data(), "--trace", file("trace.jsonl")},
+                                    data(), "--trace", file("trace.jsonl"), "--verbose"},
                                    dir.path(), {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
     ASSERT_EQ(r.status, 0) << r.err;
-    // The launch sequence asked for the view, with the game's title.
+    // The launch sequence asked for the view, with the game's title; --verbose writes the
+    // info and debug lines.
     EXPECT_NE(r.err.find("window \"My Game\" 300x400"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("I/host: hideAd (desktop: nothing to do)"), std::string::npos) << r.err;
     Trace t = trace();
     EXPECT_EQ(t.scenes(), std::vector<std::string>{"Splash"});
     EXPECT_GE(t.find("audio.end"), 0);
     EXPECT_NE(apps_test::readText(data() + "/settings.txt").find("b\tisFirstTime\t1\n"), std::string::npos);
 
+    // Without it the console stays quiet while all goes well.
+    auto quiet = apps_test::runProgram(
+        POPCORN_PLAYER, {"--frames", "20", "--host", "offline", "--size", "300x400", "--data", data()},
+        dir.path(), {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+
     auto help = apps_test::runProgram(POPCORN_PLAYER, {"--help"}, dir.path());
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--size", "--data", "--host", "--help", "Escape and Backspace"})
+    for (const char* option :
+         {"--size", "--data", "--host", "--verbose", "--help", "Escape and Backspace", "Exit status: 0"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    expectLinesWithin80(help.out);
 }
 
 // Started at the maker choice, a tap on the maker in view picks it; 2 s later the pan scene

@@ -69,6 +69,18 @@ TEST(DesktopHostBridge, BannerCallsAreLoggedOncePerChangeOfState) {
                                         "hideAd (desktop: nothing to do)"}));
 }
 
+// The desktop player tells where the photograph is instead of a share sheet.
+TEST(DesktopHostBridge, ShareCallsTheDesktopsShareWhenGiven) {
+    int shared = 0;
+    engine::DesktopHostOptions options;
+    options.share = [&] { ++shared; };
+    engine::host::setBridge(engine::makeDesktopHostBridge(options));
+    EXPECT_TRUE(engine::host::callStaticVoid(kActivity, "ShareImageJNI", "()V"));
+    EXPECT_TRUE(engine::host::callStaticVoid(kActivity, "ShareImageJNI", "()V"));
+    engine::host::setBridge(nullptr);
+    EXPECT_EQ(shared, 2);
+}
+
 TEST(HostSignature, OnlyStringArgumentsAndVoidOrBooleanResults) {
     char ret = 0;
     EXPECT_EQ(engine::hostSignatureArity("()V", &ret), 0);

@@ -46,11 +46,12 @@ class SdlInputTest : public testing_support::EngineTest {
         director().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, layer);
     }
 
-    // Translates the events (mouse scale 2: a high-density window) and runs a frame.
-    std::vector<std::string> feed(const std::vector<SDL_Event>& events) {
+    // Translates the events (by default a high-density window: two surface pixels a
+    // window unit) and runs a frame.
+    std::vector<std::string> feed(const std::vector<SDL_Event>& events,
+                                  const WindowFit& fit = fitInWindow({768, 1024}, {384, 512})) {
         log.clear();
-        for (const SDL_Event& e : events)
-            input.translate(e, director().getEventDispatcher(), {2, 2}, {768, 1024});
+        for (const SDL_Event& e : events) input.translate(e, director().getEventDispatcher(), fit);
         frames(1);
         return log;
     }
@@ -119,7 +120,48 @@ TEST_F(SdlInputTest, OnlyTheBackKeysReachTheGame) {
               Log{});
     SDL_Event window{};
     window.type = SDL_WINDOWEVENT;
-    EXPECT_FALSE(input.translate(window, director().getEventDispatcher(), {1, 1}, {768, 1024}));
+    EXPECT_FALSE(
+        input.translate(window, director().getEventDispatcher(), fitInWindow({768, 1024}, {768, 1024})));
+}
+
+// A resized window shows the surface scaled to fit, its aspect kept, centred.
+TEST(WindowFitTest, TheSurfaceFitsTheWindowKeepingItsAspect) {
+    struct Case {
+        Size window;
+        float scale, x, y;
+    } cases[] = {
+        {{768, 1024}, 1, 0, 0},                                          // as it started
+        {{500, 700}, 500.0f / 768, 0, (700 - 1024 * 500.0f / 768) / 2},  // narrower: bars above and below
+        {{1536, 1024}, 1, 384, 0},                                       // wider: bars left and right
+        {{1536, 2048}, 2, 0, 0},                                         // larger
+        {{0, 0}, 1, 0, 0},                                               // not yet mapped: 1:1
+    };
+    for (const Case& c : cases) {
+        WindowFit fit = fitInWindow({768, 1024}, c.window);
+        EXPECT_FLOAT_EQ(fit.scale, c.scale) << c.window.width << "x" << c.window.height;
+        EXPECT_FLOAT_EQ(fit.origin.x, c.x) << c.window.width << "x" << c.window.height;
+        EXPECT_FLOAT_EQ(fit.origin.y, c.y) << c.window.width << "x" << c.window.height;
+        // The window's centre is the surface's.
+        Vec2 centre = fit.toSurface({fit.window.width / 2, fit.window.height / 2});
+        EXPECT_FLOAT_EQ(centre.x, 384);
+        EXPECT_FLOAT_EQ(centre.y, 512);
+    }
+}
+
+TEST_F(SdlInputTest, ALetterboxedWindowMapsTheMouseOntoTheSurface) {
+    // 1536x1024: the surface at scale 1 between bars 384 wide.
+    const WindowFit wide = fitInWindow({768, 1024}, {1536, 1024});
+    EXPECT_EQ(feed({mouse(SDL_MOUSEBUTTONDOWN, 100, 500), mouse(SDL_MOUSEBUTTONUP, 100, 500),
+                    mouse(SDL_MOUSEBUTTONDOWN, 400, 10), mouse(SDL_MOUSEMOTION, 1500, 10),
+                    mouse(SDL_MOUSEBUTTONUP, 1500, 2000)},
+                   wide),
+              (Log{"began 0 16,10", "moved 0 768,10", "ended 0 768,1024"}));
+    // 384x1024: half the size, bars 256 high above and below.
+    const WindowFit tall = fitInWindow({768, 1024}, {384, 1024});
+    EXPECT_EQ(feed({mouse(SDL_MOUSEBUTTONDOWN, 192, 256), mouse(SDL_MOUSEBUTTONUP, 384, 768),
+                    finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f), finger(SDL_FINGERUP, 3, 0.25f, 0.25f)},
+                   tall),
+              (Log{"began 0 384,0", "ended 0 768,1024", "began 1 384,512", "ended 1 192,0"}));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
+#include "engine/core/MainThread.h"
 #include "engine/platform/ApplicationServices.h"
 #include "engine/platform/Trace.h"
 #include "support/TempDir.h"
@@ -67,8 +69,26 @@ TEST(ApplicationServices, DesktopHandsTheUrlToTheOpenerAsOneArgumentWithoutAShel
     EXPECT_EQ(ss.str(), "1\n" + url + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("pwned")));
 
+    // No opener, or one that finds no browser: the person is shown the link, once a click
+    // (the opener that took the first link shows nothing).
+    std::vector<std::string> shown;
+    ApplicationServices::setUnopenedLinkHandler([&](const std::string& link) { shown.push_back(link); });
     ApplicationServices::setUrlOpener(dir.file("no-such-opener"));
     EXPECT_FALSE(ApplicationServices::openURL("https://x.example/"));
+    engine::drainMainThreadTasks();
+    EXPECT_EQ(shown, std::vector<std::string>{"https://x.example/"});
+    const std::string failing = dir.file("failing");
+    std::ofstream(failing) << "#!/bin/sh\nexit 3\n";
+    chmod(failing.c_str(), 0755);
+    ApplicationServices::setUrlOpener(failing);
+    EXPECT_TRUE(ApplicationServices::openURL("https://y.example/"));
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (shown.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        engine::drainMainThreadTasks();
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"https://x.example/", "https://y.example/"}));
+    ApplicationServices::setUnopenedLinkHandler(nullptr);
     ApplicationServices::setUrlOpener("xdg-open");
     ApplicationServices::setMode(engine::PlatformMode::Headless);
 }

@@ -35,8 +35,8 @@ TEST_F(DemoServiceTest, DemoDocumentsShowThePosterOfEachTurnAndFillTheCatalogue)
     RingAlert* poster = keep(RingAlert::create());
     host->addChild(poster, 102, 102);
     ASSERT_TRUE(frameUntil([&] { return poster->getPoster() && poster->getPoster()->isVisible(); }));
-    // Turn 2's portrait poster is a placeholder background of the build.
-    EXPECT_NE(webPosterURL.find("/images/BG_LevelSelection.png"), std::string::npos);
+    // Turn 2's portrait poster is drawn by the service, labelled "Demo poster 2".
+    EXPECT_NE(webPosterURL.find("/images/demo-poster2-768x1024-"), std::string::npos);
     EXPECT_EQ(poster->getPoster()->getTexture()->getPixelsWide(), 768);
     seconds(1.0);
     EXPECT_TRUE(fileExists("webPoster2.png"));
@@ -46,7 +46,7 @@ TEST_F(DemoServiceTest, DemoDocumentsShowThePosterOfEachTurnAndFillTheCatalogue)
     host->addChild(catalogue, 101, 1001);
     ASSERT_TRUE(frameUntil([&] { return isLoadedAllImageFromServer == 1; }));
     EXPECT_EQ(webStrName[15], "Demo game 16");
-    EXPECT_EQ(webTexture[0]->getPixelsWide(), 160);  // "candy_1.png" of the placeholder art
+    EXPECT_EQ(webTexture[0]->getPixelsWide(), 160);  // "Demo game 1", drawn by the service
     EXPECT_TRUE(catalogue->getDialogBox()->isVisible());
 }
 

@@ -143,6 +143,13 @@ float row(const Canvas& c, float y) {
     return float(c.height()) - y;
 }
 
+// The machine's kettle on the machine canvas (y up): its mouth reaches the drop zone
+// (295, 50 from the top, 100 wide) and it holds the kernels' start at (284, 436).
+constexpr float kKettleX = 290, kKettleY = 497;
+// The shovel's scooping tip on its 230x420 canvas (y down): where the box scene's tip test
+// (a box 80 wide near the lower left of the turned shovel's bounds) falls.
+constexpr float kShovelTipX = 58, kShovelTipY = 376;
+
 void drawKernel(Canvas& c, float cx, float cy, float w, float h, Rgba col) {
     c.outlinedEllipse(cx, cy, w / 2, h / 2, col);
     c.ellipse(cx - w * 0.15f, cy - h * 0.18f, w * 0.14f, h * 0.12f, col.lighter(0.6f));
@@ -187,13 +194,44 @@ void drawBowl(Canvas& c, Rgba col, bool frontOnly) {
     c.rect(6, h * 0.3f, w - 12, 6, col.lighter(0.5f));
 }
 
-void drawHand(Canvas& c, bool pressed) {
-    float w = float(c.width()), h = float(c.height());
-    float tip = pressed ? h * 0.25f : h * 0.05f;
-    c.roundRect(w * 0.38f, tip, w * 0.24f, h * 0.6f, w * 0.12f, kSkin.darker());
-    c.roundRect(w * 0.38f + 2, tip + 2, w * 0.24f - 4, h * 0.6f - 4, w * 0.12f, kSkin);
-    c.outlinedEllipse(w * 0.5f, h * 0.72f, w * 0.36f, h * 0.24f, kSkin);
-    c.roundRect(w * 0.2f, h * 0.9f, w * 0.6f, h * 0.1f, 4, kPurple);
+// A hand with its forefinger out: the fingertip at (tipX, tipY), the finger running back
+// along (dx, dy) (a unit vector) to the fist and the cuff.
+void drawHand(Canvas& c, float tipX, float tipY, float dx, float dy) {
+    const float finger = 62, thick = 24;
+    // The finger's round end is the tip: its segment starts half a thickness inside.
+    float ax = tipX + dx * thick / 2, ay = tipY + dy * thick / 2;
+    float kx = tipX + dx * finger, ky = tipY + dy * finger;
+    float fx = tipX + dx * (finger + 30), fy = tipY + dy * (finger + 30);
+    float cx = tipX + dx * (finger + 78), cy = tipY + dy * (finger + 78);
+    c.line(fx, fy, cx, cy, 50, kPurple.darker());  // cuff
+    c.line(fx, fy, cx, cy, 44, kPurple);
+    c.outlinedEllipse(fx, fy, 40, 40, kSkin, 3);  // fist
+    c.line(ax, ay, kx, ky, thick + 4, kSkin.darker());
+    c.line(ax, ay, kx, ky, thick - 2, kSkin);
+    // Folded fingers beside the forefinger.
+    c.ellipse(fx - dy * 22 + dx * -12, fy + dx * 22 + dy * -12, 14, 14, kSkin.darker());
+    c.ellipse(fx - dy * 22 + dx * -12, fy + dx * 22 + dy * -12, 11, 11, kSkin);
+}
+
+// The pointing hand is drawn at 0.7 scale and turned 210 degrees clockwise by the hints,
+// which place it above the thing meant (a cob, a tool, the shovel: most 100 layer units
+// above). Its fingertip is drawn where that turn and scale bring it 100 units straight
+// below the hand's centre; the finger points up-left in the picture.
+void drawPointingHand(Canvas& c) {
+    const float turn = 210 * 3.14159265f / 180, reach = 100 / 0.7f;
+    // Straight down on screen, turned back by the hint's rotation, in picture pixels.
+    float tipX = c.width() / 2.0f - reach * std::sin(turn - 3.14159265f);
+    float tipY = c.height() / 2.0f - reach * std::cos(turn - 3.14159265f);
+    float len = std::hypot(c.width() / 2.0f - tipX, c.height() / 2.0f - tipY);
+    drawHand(c, tipX, tipY, (c.width() / 2.0f - tipX) / len, (c.height() / 2.0f - tipY) / len);
+}
+
+// The tapping hint stands unturned at the control's own spot: the fingertip at the
+// picture's centre in the pressed frame, a little above it in the raised one.
+void drawTappingHand(Canvas& c, bool pressed) {
+    const float dx = 0.5f, dy = 0.866f;
+    float lift = pressed ? 0 : 12;
+    drawHand(c, c.width() / 2.0f - dx * lift, c.height() / 2.0f - dy * lift, dx, dy);
 }
 
 // Draws one picture by its drawing kind.
@@ -264,8 +302,8 @@ void drawPicture(Canvas& c, const std::string& name, const std::string& kind) {
         c.ellipse(w / 2, h / 2, w / 2 - 10, h / 2 - 10, kYellow, true);
     } else if (is("title")) {
         c.outlinedRoundRect(4, h * 0.2f, w - 8, h * 0.6f, h * 0.3f, kYellow, 4);
-        c.text(stem == "title_1" ? "Popcorn Maker" : "Loading…", w / 2, h / 2, int(h * 0.22f), kRed, w - 30,
-               g_font);
+        // The loading title is the game's title too: the final photo wears it as a stamp.
+        c.text("Popcorn Maker", w / 2, h / 2, int(h * 0.22f), kRed, w - 30, g_font);
     } else if (starts("overlay:title")) {
         int n = numberIn(stem);
         if (n == 2) drawPopcorn(c, w * 0.12f, h * 0.25f, 40, kCream);
@@ -311,8 +349,10 @@ void drawPicture(Canvas& c, const std::string& name, const std::string& kind) {
             c.ellipse(w / 2 + std::cos(a) * w * 0.3f, h / 2 + std::sin(a) * h * 0.3f, w * 0.16f, h * 0.16f,
                       {0, 0, 0, 255});
         }
+    } else if (is("hand:point")) {
+        drawPointingHand(c);
     } else if (starts("hand")) {
-        drawHand(c, kind == "hand:down");
+        drawTappingHand(c, kind == "hand:down");
     } else if (is("zone")) {
         c.rect(0, 0, w, h, {255, 0, 255, 60});
         c.text(stem, w / 2, h / 2, 14, kInk, w - 6, g_font);
@@ -409,15 +449,17 @@ void drawPicture(Canvas& c, const std::string& name, const std::string& kind) {
         c.outlinedRoundRect(290, row(c, 620), 168, 150, 8, {230, 240, 250, 180}, 3);
         c.line(300, row(c, 545), 300, row(c, 595), 6, kInk);
     } else if (is("kettle")) {
-        c.outlinedEllipse(w * 0.5f, row(c, 340), 120, 120, kSteel, 3);
-        c.ellipse(w * 0.5f, row(c, 440), 100, 20, kSteel.darker(0.7f));
-        c.line(w * 0.5f, row(c, 470), w * 0.5f, row(c, 540), 10, kInk);
+        // The kettle hangs at the top of the cabinet, its open mouth where the kernels are
+        // poured in: the machine's drop zone. The kernels start inside it.
+        c.outlinedEllipse(kKettleX, row(c, kKettleY), 110, 110, kSteel, 3);
+        c.ellipse(kKettleX, row(c, kKettleY + 90), 78, 18, kInk.lighter(0.35f));  // the mouth
+        c.ellipse(kKettleX, row(c, kKettleY + 90), 70, 12, kInk.lighter(0.15f));
     } else if (is("overlay:kettlemid")) {
-        c.rect(w * 0.5f - 118, row(c, 300), 236, 16, kSteel.darker(0.85f));
+        c.rect(kKettleX - 108, row(c, kKettleY - 40), 216, 16, kSteel.darker(0.85f));
     } else if (is("overlay:kettlefront")) {
         c.shape(0, 0, w, h, kSteel.lighter(0.2f), [=](float x, float y) {
-            float nx = (x - w * 0.5f) / 120, ny = (y - row(c, 340)) / 120;
-            return std::max((std::sqrt(nx * nx + ny * ny) - 1) * 120, row(c, 290) - y);
+            float nx = (x - kKettleX) / 110, ny = (y - row(c, kKettleY)) / 110;
+            return std::max((std::sqrt(nx * nx + ny * ny) - 1) * 110, row(c, kKettleY - 50) - y);
         });
     } else if (is("overlay:display")) {
         c.outlinedRoundRect(20, row(c, 250), w - 40, 245, 10, kRed, 3);
@@ -475,16 +517,22 @@ void drawPicture(Canvas& c, const std::string& name, const std::string& kind) {
     } else if (is("shelf")) {
         c.outlinedRoundRect(0, 0, w, h - 30, 10, kWood.lighter(0.35f), 3);
         c.outlinedRoundRect(0, h - 34, w, 34, 6, kWood, 3);
-    } else if (is("spatula") || is("shovel")) {
+    } else if (is("spatula")) {
         // The blade is at the bottom-left; the handle goes up to the top-right.
-        bool shovel = is("shovel");
-        float bw = shovel ? 160 : 100, bh = shovel ? 150 : 110;
-        c.line(bw * 0.6f, h - bh * 0.8f, w - 16, 16, shovel ? 22 : 18, kWood);
-        c.outlinedRoundRect(2, h - bh - 2, bw, bh, 20, shovel ? kSteel : kGreen, 3);
+        float bw = 100, bh = 110;
+        c.line(bw * 0.6f, h - bh * 0.8f, w - 16, 16, 18, kWood);
+        c.outlinedRoundRect(2, h - bh - 2, bw, bh, 20, kGreen, 3);
         if (stem == "scene4_spatula1")
             c.ellipse(bw / 2, h - bh / 2, bw * 0.3f, bh * 0.2f, kPink.withAlpha(200));
+    } else if (is("shovel")) {
+        // The scoop holds the pieces (x 39-173, y 47-140 from the bottom); its front edge
+        // is the scooping tip at the lower left (58, 376 from the top), the part that has
+        // to reach the popcorn and then the box.
+        c.line(120, h - 110, w - 16, 16, 22, kWood);
+        c.outlinedRoundRect(24, h - 158, 170, 140, 24, kSteel, 3);
+        c.outlinedEllipse(kShovelTipX, kShovelTipY, 44, 38, kSteel.darker(0.8f), 3);
     } else if (is("overlay:shovellip")) {
-        c.outlinedRoundRect(2, h - 30, 160, 28, 12, kSteel.darker(0.85f), 3);
+        c.outlinedRoundRect(kShovelTipX - 40, kShovelTipY + 14, 120, 22, 10, kSteel.darker(0.7f), 3);
     } else if (is("sticker")) {
         c.outlinedRoundRect(4, 4, w - 8, h - 8, 40, col.lighter(0.3f), 3);
         c.star(w / 2, h * 0.45f, h * 0.28f, kYellow);
@@ -502,7 +550,7 @@ void drawPicture(Canvas& c, const std::string& name, const std::string& kind) {
     if (!is("bg") && !is("black") && !starts("border") && !is("mask") && !is("bite") && !starts("cobpiece") &&
         !starts("overlay") && !is("button") && !is("kernel") && !is("drop") && !is("zone") &&
         !starts("window") && !is("popcorn") && !is("thumb") && !is("counter") && !is("cob") &&
-        !starts("maker") && w >= 80 && h >= 40)
+        !starts("maker") && !starts("hand") && w >= 80 && h >= 40)
         label(c, stem, h - 12, 13);
 }
 
