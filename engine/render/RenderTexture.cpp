@@ -7,6 +7,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/UserError.h"
 #include "engine/render/AssetPaths.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Renderer.h"
@@ -51,6 +52,15 @@ RenderTexture::~RenderTexture() {
     if (texture_) texture_->release();
 }
 
+// The renderer a drawing texture pushed its target on. ensureFramebuffer() succeeded only
+// with one, and the director does not go away between begin and end; a texture drawn past
+// the director's end is a caller's mistake.
+Renderer* RenderTexture::pushedRenderer() const {
+    Renderer* renderer = Renderer::current();
+    ENGINE_CHECK_USE(renderer, "a render texture draws only while the director has a renderer");
+    return renderer;
+}
+
 bool RenderTexture::ensureFramebuffer() {
     Renderer* renderer = Renderer::current();
     if (!renderer || !renderer->isReady() || glContextGeneration() == 0) return false;
@@ -77,13 +87,14 @@ void RenderTexture::begin() {
     if (drawing_) return;
     drawing_ = true;
     pushed_ = ensureFramebuffer();
-    if (pushed_) Renderer::current()->pushTarget(framebuffer_, width_, height_);
+    if (Renderer* renderer = pushed_ ? pushedRenderer() : nullptr)
+        renderer->pushTarget(framebuffer_, width_, height_);
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     begin();
     lastClear_ = {r, g, b, a};
-    if (pushed_) Renderer::current()->clear(lastClear_);
+    if (Renderer* renderer = pushed_ ? pushedRenderer() : nullptr) renderer->clear(lastClear_);
 }
 
 void RenderTexture::visitNode(Node* node) {
@@ -109,7 +120,7 @@ void RenderTexture::end() {
 void RenderTexture::clear(float r, float g, float b, float a) {
     if (drawing_) {
         lastClear_ = {r, g, b, a};
-        if (pushed_) Renderer::current()->clear(lastClear_);
+        if (Renderer* renderer = pushed_ ? pushedRenderer() : nullptr) renderer->clear(lastClear_);
         return;
     }
     beginWithClear(r, g, b, a);
@@ -117,7 +128,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 }
 
 Image* RenderTexture::newImage() {
-    if (drawing_ && pushed_) Renderer::current()->flush();
+    if (Renderer* renderer = drawing_ && pushed_ ? pushedRenderer() : nullptr) renderer->flush();
     if (!ensureFramebuffer()) {
         Image* image = Image::createBlank(width_, height_);
         if (image)
@@ -125,7 +136,8 @@ Image* RenderTexture::newImage() {
                         toByte(lastClear_.a));
         return image;
     }
-    Renderer* renderer = Renderer::current();
+    Renderer* renderer = pushedRenderer();
+    if (!renderer) return Image::createBlank(width_, height_);
     renderer->pushTarget(framebuffer_, width_, height_);
     Image* image = readFramebuffer(0, 0, width_, height_);
     renderer->popTarget();

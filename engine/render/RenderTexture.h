@@ -23,6 +23,7 @@
 
 namespace engine {
 
+class Renderer;
 class Texture;
 
 class RenderTexture : public Node {
@@ -56,6 +57,7 @@ class RenderTexture : public Node {
   private:
     RenderTexture() = default;
     bool ensureFramebuffer();
+    Renderer* pushedRenderer() const;
 
     Texture* texture_ = nullptr;  // retained
     int width_ = 0, height_ = 0;
