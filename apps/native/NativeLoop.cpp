@@ -36,8 +36,8 @@
 #include "engine/storage/GameConfig.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/app/AdmobHelper.h"
-#include "game/flow/GameApplication.h"
 #include "game/app/Globals.h"
+#include "game/flow/GameApplication.h"
 
 namespace {
 

@@ -275,9 +275,9 @@ void PlayScene::DelayTask(int n) {
     if (!next) return;
     next->setEnabled(true);
     const Size size = next->getContentSize();
-    next->runAction(Sequence::create(DelayTime::create(1.0), Show::create(), call([this, next, size] {
-                                         DelayParticle(play::StarsOnly, next, {size.width / 2, size.height / 2});
-                                     }),
-                                     call([this] { TouchStatus(true); }),
-                                     call([this] { onFeedBackSound(); })));
+    next->runAction(
+        Sequence::create(DelayTime::create(1.0), Show::create(), call([this, next, size] {
+                             DelayParticle(play::StarsOnly, next, {size.width / 2, size.height / 2});
+                         }),
+                         call([this] { TouchStatus(true); }), call([this] { onFeedBackSound(); })));
 }
