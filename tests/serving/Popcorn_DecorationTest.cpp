@@ -326,25 +326,25 @@ TEST_F(Popcorn_DecorationTest, TheBannerIsLeftOutOfThePhotographAndNeverOutlives
     isAdActive = true;
     boxFilled(1);
     ASSERT_NE(open(), nullptr);
-    ASSERT_NE(Popcorn_Decorationad1, nullptr);
+    ASSERT_NE(Popcorn_Decorationad1.get(), nullptr);
     EXPECT_EQ(Popcorn_Decorationad1->getParent(), deco);
     EXPECT_EQ(hostCalls("showAd"), 1);
     EXPECT_EQ(hostCalls("loadChartboost"), 0);
     startEating();
-    EXPECT_EQ(Popcorn_Decorationad1, nullptr);
+    EXPECT_EQ(Popcorn_Decorationad1.get(), nullptr);
     for (const engine::Node* child : deco->getChildren())
         EXPECT_EQ(dynamic_cast<const MyAds*>(child), nullptr);
 
     // Left with Home before Next: the global is cleared with the scene.
     open();
-    ASSERT_NE(Popcorn_Decorationad1, nullptr);
+    ASSERT_NE(Popcorn_Decorationad1.get(), nullptr);
     deco->onHome(nullptr);
     seconds(1.5);
-    EXPECT_EQ(Popcorn_Decorationad1, nullptr);
+    EXPECT_EQ(Popcorn_Decorationad1.get(), nullptr);
     // A later visit without the banner photographs safely.
     isAdActive = false;
     open();
-    EXPECT_EQ(Popcorn_Decorationad1, nullptr);
+    EXPECT_EQ(Popcorn_Decorationad1.get(), nullptr);
     startEating();
     EXPECT_EQ(deco->getPhase(), Popcorn_Decoration::Eating);
 }
@@ -463,7 +463,7 @@ TEST_F(Popcorn_DecorationTest, HomeDuringTheEatingHintLeavesNoVoiceOrScriptBehin
     EXPECT_EQ(played("tap to eat.mp3"), 0);
     EXPECT_EQ(int(events("effect.stopAll").size()), stops);
     EXPECT_EQ(runningScreen(), "LevelSelect");
-    EXPECT_EQ(Popcorn_Decorationad1, nullptr);
+    EXPECT_EQ(Popcorn_Decorationad1.get(), nullptr);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 using namespace engine;
 using play::DecorationSound;
 
-MyAds* Popcorn_Decorationad1 = nullptr;
+engine::WeakRef<MyAds> Popcorn_Decorationad1;
 
 namespace {
 
@@ -52,7 +52,7 @@ Popcorn_Decoration::Popcorn_Decoration() : PlayScene(decorationForm()) {}
 
 Popcorn_Decoration::~Popcorn_Decoration() {
     // The banner goes with this scene; the global must not outlive it.
-    if (banner && Popcorn_Decorationad1 == banner) Popcorn_Decorationad1 = nullptr;
+    if (banner && Popcorn_Decorationad1.get() == banner) Popcorn_Decorationad1.reset();
 }
 
 void Popcorn_Decoration::addSprites() {
@@ -437,7 +437,7 @@ void Popcorn_Decoration::Next_Wait(int n) {
     if (n != Photograph) return;
     if (Popcorn_Decorationad1) {
         Popcorn_Decorationad1->removeFromParent();
-        Popcorn_Decorationad1 = nullptr;
+        Popcorn_Decorationad1.reset();
         banner = nullptr;
     }
     GeneratingRenderTexture();

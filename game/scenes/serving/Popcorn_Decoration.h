@@ -15,8 +15,9 @@
 class MyAds;
 
 // The in-house banner this scene's set-up added (null when it added none, and once the
-// photograph has been taken without it).
-extern MyAds* Popcorn_Decorationad1;
+// photograph has been taken without it). Weak: the banner belongs to the scene graph and
+// may go with its scene before anyone clears this.
+extern engine::WeakRef<MyAds> Popcorn_Decorationad1;
 
 class Popcorn_Decoration : public PlayScene {
   public:
