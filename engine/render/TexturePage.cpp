@@ -76,7 +76,7 @@ bool TexturePage::allocate(int width, int height, int& x, int& y) {
     Shelf* fit = nullptr;
     Shelf* loose = nullptr;
     for (Shelf& s : shelves_) {
-        if (s.height < height || kSide - s.used < width) continue;
+        if (s.height < height || s.roomFor(width) < 0) continue;
         if (s.height - height <= std::max(4, s.height / 4)) {
             fit = &s;
             break;
@@ -84,16 +84,68 @@ bool TexturePage::allocate(int width, int height, int& x, int& y) {
         if (!loose || s.height < loose->height) loose = &s;
     }
     if (!fit && nextShelfY_ + height <= kSide) {
-        shelves_.push_back({nextShelfY_, height, 0});
+        shelves_.push_back({nextShelfY_, height, 0, {}});
         nextShelfY_ += height;
         fit = &shelves_.back();
     }
     if (!fit) fit = loose;
     if (!fit) return false;
-    x = fit->used;
+    x = fit->roomFor(width);
     y = fit->y;
-    fit->used += width;
+    fit->take(x, width);
     return true;
+}
+
+int TexturePage::Shelf::roomFor(int width) const {
+    for (const Gap& g : gaps)
+        if (g.width >= width) return g.x;
+    return kSide - used >= width ? used : -1;
+}
+
+void TexturePage::Shelf::take(int x, int width) {
+    if (x == used) {
+        used += width;
+        return;
+    }
+    for (auto g = gaps.begin(); g != gaps.end(); ++g) {
+        if (g->x != x) continue;
+        g->x += width;
+        g->width -= width;
+        if (g->width == 0) gaps.erase(g);
+        return;
+    }
+}
+
+void TexturePage::Shelf::give(int x, int width) {
+    auto next = std::find_if(gaps.begin(), gaps.end(), [x](const Gap& g) { return g.x > x; });
+    next = gaps.insert(next, {x, width});
+    // Joined with the gap after it, then with the one before it.
+    if (next + 1 != gaps.end() && next->x + next->width == (next + 1)->x) {
+        next->width += (next + 1)->width;
+        gaps.erase(next + 1);
+    }
+    if (next != gaps.begin() && (next - 1)->x + (next - 1)->width == next->x) {
+        (next - 1)->width += next->width;
+        next = gaps.erase(next) - 1;
+    }
+    // A gap that reaches the end of the shelf shortens it.
+    if (next->x + next->width == used) {
+        used = next->x;
+        gaps.erase(next);
+    }
+}
+
+void TexturePage::release(int x, int y, int width) {
+    for (Shelf& s : shelves_)
+        if (s.y == y) {
+            s.give(x, width);
+            break;
+        }
+    // Empty shelves at the top of the page give their height back.
+    while (!shelves_.empty() && shelves_.back().used == 0) {
+        nextShelfY_ = shelves_.back().y;
+        shelves_.pop_back();
+    }
 }
 
 unsigned TexturePage::nameFor(Texture* picture) {
@@ -126,8 +178,8 @@ void TexturePage::upload(Texture* picture) {
     else
         padded(pixels.data(), w, h, slot);
     picture->dropUploadCopy();
-    // No flush first: queued quads of this page sample only slots uploaded before, and a
-    // slot is filled once per page texture (never reused while the page lives).
+    // No flush first: queued quads of this page sample only the slots of live pictures,
+    // and a slot is filled again only after its picture went (see remove).
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, picture->pageX_ - kPad, picture->pageY_ - kPad, w + 2 * kPad,
@@ -138,7 +190,12 @@ void TexturePage::upload(Texture* picture) {
 
 void TexturePage::remove(Texture* picture) {
     picture->page_ = nullptr;
-    if (--pictures_ > 0) return;
+    if (--pictures_ > 0) {
+        // Quads of the picture still queued are drawn before its slot can be filled again.
+        if (name_ != 0 && generation_ == glContextGeneration()) Renderer::flushUsesOf(name_);
+        release(picture->pageX_ - kPad, picture->pageY_ - kPad, picture->getPixelsWide() + 2 * kPad);
+        return;
+    }
     auto& all = pages();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     delete this;

@@ -9,9 +9,11 @@
 // read. A picture's pixels go into its page on its first draw (after its background
 // decoding), the page's GL texture is made with its first picture's upload.
 //
-// Pages are packed in shelves (rows of the height of their tallest picture) and never
-// rearranged: the slot of a picture that goes is not reused, and a page is deleted when
-// its last picture goes, which the texture purge between screens brings about.
+// Pages are packed in shelves (rows of the height of their first picture) and never
+// rearranged. The slot of a picture that goes is given back to its shelf, so the next
+// screens' pictures fill the room of the last ones instead of opening pages beside a few
+// long-lived pictures; a page is deleted when its last picture goes, which the texture
+// purge between screens brings about.
 #include <vector>
 
 namespace engine {
@@ -43,10 +45,20 @@ class TexturePage {
     TexturePage(const TexturePage&) = delete;
     TexturePage& operator=(const TexturePage&) = delete;
     bool allocate(int width, int height, int& x, int& y);
+    void release(int x, int y, int width);
     void upload(Texture* picture);
 
+    // A free run of a shelf's width, left by a picture that went.
+    struct Gap {
+        int x, width;
+    };
     struct Shelf {
         int y, height, used;
+        std::vector<Gap> gaps;  // below `used`, sorted by x, never touching one another
+        // The leftmost room of `width` texels: a gap, else the end of the shelf; -1 if none.
+        int roomFor(int width) const;
+        void take(int x, int width);
+        void give(int x, int width);
     };
     std::vector<Shelf> shelves_;
     int nextShelfY_ = 0;

@@ -190,4 +190,36 @@ TEST_F(TexturePages, CachedAssetPicturesShareAPageAndItGoesWithTheirPurge) {
     EXPECT_TRUE(render_test::near(at(img.get(), 300, 300), 0, 0, 255));
 }
 
+TEST_F(TexturePages, TheSlotsOfPicturesThatWentAreFilledByTheNextScreensPictures) {
+    // A long-lived picture keeps the page; each round's pictures would fill half of it.
+    Texture* keeper = hold(Texture::createSolid(16, 16, {255, 255, 255, 255}));
+    ASSERT_TRUE(TexturePage::place(keeper));
+    const std::size_t pages = TexturePage::count();
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const Color4B colour{uint8_t(40 * round), uint8_t(255 - 40 * round), 128, 255};
+        std::vector<Texture*> pictures;
+        for (int i = 0; i < 10; ++i) {
+            // Sizes that differ from round to round, so gaps are split and joined.
+            Texture* t = Texture::createSolid(300 + 37 * ((i + round) % 4), 280 + 11 * (round % 3), colour);
+            ASSERT_TRUE(TexturePage::place(t));
+            t->retain();
+            pictures.push_back(t);
+            auto* s = Sprite::createWithTexture(t);
+            s->setPosition(float(100 + 60 * i), float(200 + 50 * i));
+            scene->addChild(s);
+        }
+        EXPECT_EQ(TexturePage::count(), pages) << "the room of the last round is used again";
+        EXPECT_EQ(pictures.back()->getName(), keeper->getName());
+        auto img = frame();
+        EXPECT_EQ(renderer->getFrameStats().drawCalls, 1u);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_TRUE(
+                render_test::near(at(img.get(), 100 + 60 * i, 200 + 50 * i), colour.r, colour.g, colour.b))
+                << "picture " << i;
+        scene->removeAllChildren();
+        for (Texture* t : pictures) t->release();
+    }
+}
+
 }  // namespace
