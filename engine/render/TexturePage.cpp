@@ -84,7 +84,7 @@ bool TexturePage::allocate(int width, int height, int& x, int& y) {
         if (!loose || s.height < loose->height) loose = &s;
     }
     if (!fit && nextShelfY_ + height <= kSide) {
-        shelves_.push_back({nextShelfY_, height, 0});
+        shelves_.push_back({nextShelfY_, height, 0, 0});
         nextShelfY_ += height;
         fit = &shelves_.back();
     }
@@ -93,6 +93,7 @@ bool TexturePage::allocate(int width, int height, int& x, int& y) {
     x = fit->used;
     y = fit->y;
     fit->used += width;
+    ++fit->pictures;
     return true;
 }
 
@@ -127,7 +128,7 @@ void TexturePage::upload(Texture* picture) {
         padded(pixels.data(), w, h, slot);
     picture->dropUploadCopy();
     // No flush first: queued quads of this page sample only slots uploaded before, and a
-    // slot is filled once per page texture (never reused while the page lives).
+    // slot is filled again only after its shelf emptied, which flushed them (remove).
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, picture->pageX_ - kPad, picture->pageY_ - kPad, w + 2 * kPad,
@@ -138,6 +139,13 @@ void TexturePage::upload(Texture* picture) {
 
 void TexturePage::remove(Texture* picture) {
     picture->page_ = nullptr;
+    // The shelf's slots are free again once none of its pictures is left. Quads queued
+    // with them are drawn first, before a later picture's upload overwrites the texels.
+    for (Shelf& s : shelves_)
+        if (s.y == picture->pageY_ - kPad && --s.pictures == 0) {
+            s.used = 0;
+            if (name_ != 0 && generation_ == glContextGeneration()) Renderer::flushUsesOf(name_);
+        }
     if (--pictures_ > 0) return;
     auto& all = pages();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());

@@ -10,8 +10,11 @@
 // decoding), the page's GL texture is made with its first picture's upload.
 //
 // Pages are packed in shelves (rows of the height of their tallest picture) and never
-// rearranged: the slot of a picture that goes is not reused, and a page is deleted when
-// its last picture goes, which the texture purge between screens brings about.
+// rearranged: the slot of a picture that goes is not reused until every picture of its
+// shelf has gone, when the shelf is filled again from its start, and a page is deleted
+// when its last picture goes, which the texture purge between screens brings about. So a
+// page kept alive by a picture that every screen uses (a menu button) does not fill up
+// with the slots of screens long left.
 #include <vector>
 
 namespace engine {
@@ -47,6 +50,7 @@ class TexturePage {
 
     struct Shelf {
         int y, height, used;
+        int pictures;  // placed on it and still alive
     };
     std::vector<Shelf> shelves_;
     int nextShelfY_ = 0;

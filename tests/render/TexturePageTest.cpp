@@ -133,6 +133,33 @@ TEST_F(TexturePages, SpritesOfDifferentPicturesOfOnePageAreOneDrawCall) {
     EXPECT_EQ(renderer->getFrameStats().drawCalls, 5u);
 }
 
+TEST_F(TexturePages, ScreenAfterScreenFillsTheSlotsOfTheLastBesideAPictureKeptThroughout) {
+    // A button every screen shows keeps its page alive; each screen's pictures (two shelves
+    // of six) go with the screen. Thirty screens need ten pages of slots, but the page
+    // holds them all in turn, so each screen still draws in one call.
+    const std::size_t pagesBefore = TexturePage::count();
+    Texture* button = hold(Texture::createSolid(40, 40, {255, 255, 255, 255}));
+    ASSERT_TRUE(TexturePage::place(button));
+    for (int screen = 0; screen < 30; ++screen) {
+        scene->addChild(Sprite::createWithTexture(button));
+        const Color4B colour{uint8_t(screen * 8), uint8_t(255 - screen * 8), 90, 255};
+        for (int i = 0; i < 12; ++i) {
+            Texture* t = Texture::createSolid(300, 300, colour);
+            ASSERT_TRUE(TexturePage::place(t));
+            auto* s = Sprite::createWithTexture(t);
+            s->setPosition(float(160 + 40 * i), 500);
+            scene->addChild(s);
+        }
+        auto img = frame();
+        ASSERT_EQ(TexturePage::count(), pagesBefore + 1) << "screen " << screen;
+        EXPECT_EQ(renderer->getFrameStats().drawCalls, 1u) << "screen " << screen;
+        EXPECT_TRUE(render_test::near(at(img.get(), 700, 500), colour.r, colour.g, colour.b))
+            << "screen " << screen << ": a slot used before shows the new picture";
+        scene->removeAllChildren();
+        frame();  // the screen's pictures go
+    }
+}
+
 TEST_F(TexturePages, CachedAssetPicturesShareAPageAndItGoesWithTheirPurge) {
     std::string assets = render_test::scratchDir("page_assets");
     setAssetsDirectory(assets);
