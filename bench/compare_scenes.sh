@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs each screen of the scene benchmark against its overdraw floor in interleaved rounds
 # (every pair once per round, screen then floor in one process) and prints, per screen and
-# size, the frame times and the median and range of frame / floor over the rounds.
+# size, the frame times and the median and range of frame / floor over the rounds. The
+# first round also searches each screen for its busiest moment, so it takes longest.
 #   bench/compare_scenes.sh [build dir] [name filter (regex, default all)] [rounds (default 5)]
 # Adding a screen: see the header of bench/scene_bench.cpp.
 set -euo pipefail
@@ -17,16 +18,20 @@ trap 'rm -rf "$out"' EXIT
 mapfile -t pairs < <("$bench" --benchmark_list_tests | sed -n 's|^BM_Scene/\([^/]*/[0-9x]*\).*|\1|p' |
   grep -E -- "$filter" || true)
 [ ${#pairs[@]} -gt 0 ] || { echo "no screen matches $filter" >&2; exit 1; }
+# Each screen's moment is searched for in the first round and measured again in the others.
+export SCENE_BENCH_MOMENTS="$out/moments"
 for ((r = 1; r <= rounds; r++)); do
+  started=$SECONDS
   for p in "${pairs[@]}"; do
     "$bench" --benchmark_filter="^BM_(Scene|Floor)/$p/" --benchmark_format=json \
       --benchmark_min_time=1 > "$out/$r-${p//\//_}.json" 2>/dev/null || true
   done
+  echo "round $r of $rounds: $((SECONDS - started)) s" >&2
 done
 python3 - "$out" "$rounds" "${pairs[@]}" <<'PY'
 import json, os, statistics, sys
 out, rounds, pairs = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
-print("%-34s %9s %9s %8s %6s %6s %7s %7s %7s %12s %7s %7s" % (
+print("%-40s %9s %9s %8s %6s %6s %7s %7s %7s %12s %7s %7s" % (
     "screen", "frame ms", "floor ms", "overdraw", "calls", "binds", "allocs", "driver", "at s", "frame/floor",
     "[min", "max]"))
 for p in pairs:
@@ -50,9 +55,9 @@ for p in pairs:
             floors.append(t["BM_Floor"])
             ratios.append(t["BM_Scene"] / t["BM_Floor"])
     if not ratios:
-        print("%-34s  no result" % p)
+        print("%-40s  no result" % p)
         continue
-    print("%-34s %9.2f %9.2f %8.2f %6d %6d %7.2f %7.1f %7.1f %12.2f %7.2f %7.2f" % (
+    print("%-40s %9.2f %9.2f %8.2f %6d %6d %7.2f %7.1f %7.1f %12.2f %7.2f %7.2f" % (
         p, statistics.median(frames), statistics.median(floors), extra.get("overdraw", 0),
         int(extra.get("draw_calls", 0)), int(extra.get("binds", 0)), extra.get("allocs_per_frame", 0),
         extra.get("driver_allocs", 0), extra.get("at_second", 0), statistics.median(ratios), min(ratios),

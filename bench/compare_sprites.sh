@@ -5,7 +5,10 @@
 # software GL) and finishing every frame's drawing (glFinish, no present: the X server's
 # copy of a 1080x1920 window cost as much as the drawing and hid it). The three run in turn, each in its own process,
 # for every case in every round; the ratios are taken within a round and the median and
-# range over the rounds are printed: below 1 means ours is faster.
+# range over the rounds are printed: below 1 means ours is faster. With one texture a bare
+# GL program runs too (sprite_bench.cpp's floor: the same quads prebuilt, one call, the
+# plainest shader; and the clear alone): floor/peer is the best ratio any renderer could
+# reach drawing those pixels on this GL.
 #   bench/compare_sprites.sh [build dir] [rounds (default 5)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,7 +33,9 @@ cat > "$out/rounds.sh" <<SH
 set -u
 for ((r = 1; r <= $rounds; r++)); do
   for c in OneTexture/1000 OneTexture/10000 FourTextures/1000 FourTextures/10000; do
-    for peer in Ours SDLRenderer SFML; do
+    peers="Ours SDLRenderer SFML"
+    [ "\${c%%/*}" = OneTexture ] && peers="\$peers Floor Clear"
+    for peer in \$peers; do
       bin="$build/sprite_bench"
       [ \$peer = SFML ] && bin="$build/sfml_sprite_bench"
       "\$bin" --benchmark_filter="^BM_\${peer}_\$c/" --benchmark_min_time=2 --benchmark_format=json \
@@ -53,13 +58,19 @@ def time(r, peer, case):
     return None
 def span(v):
     return "%5.2f [%4.2f-%4.2f]" % (statistics.median(v), min(v), max(v)) if v else "%16s" % "-"
-print("%-20s %9s %9s %9s  %-18s %-18s" % ("case", "ours ms", "SDL ms", "SFML ms", "ours/SDL", "ours/SFML"))
+def ratios(t, a, b):
+    return [x / y for x, y in zip(t[a], t[b]) if x and y]
+peers = ("Ours", "SDLRenderer", "SFML", "Floor", "Clear")
+print("%-20s %9s %9s %9s %9s %9s  %-18s %-18s %-18s %-18s" % (
+    "case", "ours ms", "SDL ms", "SFML ms", "floor ms", "clear ms", "ours/SDL", "ours/SFML", "floor/SDL",
+    "floor/SFML"))
 for case in ("OneTexture/1000", "OneTexture/10000", "FourTextures/1000", "FourTextures/10000"):
-    t = {p: [time(r, p, case) for r in range(1, rounds + 1)] for p in ("Ours", "SDLRenderer", "SFML")}
+    t = {p: [time(r, p, case) for r in range(1, rounds + 1)] for p in peers}
     med = lambda v: "%9.2f" % statistics.median([x for x in v if x]) if any(v) else "%9s" % "-"
-    rs = [o / s for o, s in zip(t["Ours"], t["SDLRenderer"]) if o and s]
-    rf = [o / f for o, f in zip(t["Ours"], t["SFML"]) if o and f]
-    print("%-20s %s %s %s  %-18s %-18s" % (case, med(t["Ours"]), med(t["SDLRenderer"]), med(t["SFML"]),
-                                           span(rs), span(rf)))
-print("(%d rounds; frame times are medians; ratios taken within each round: median [min-max])" % rounds)
+    print("%-20s %s %s %s %s %s  %-18s %-18s %-18s %-18s" % (
+        case, med(t["Ours"]), med(t["SDLRenderer"]), med(t["SFML"]), med(t["Floor"]), med(t["Clear"]),
+        span(ratios(t, "Ours", "SDLRenderer")), span(ratios(t, "Ours", "SFML")),
+        span(ratios(t, "Floor", "SDLRenderer")), span(ratios(t, "Floor", "SFML"))))
+print("(%d rounds; frame times are medians; ratios taken within each round: median [min-max]; floor: the"
+      " same quads prebuilt, one call, plainest shader; clear: the frame's clear alone)" % rounds)
 PY

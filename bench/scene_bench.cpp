@@ -3,15 +3,24 @@
 // BM_Scene/<Class>/<W>x<H> runs the game as the headless runner does (offline host, dummy
 // sound, a fresh data folder), opens the screen <Class> through the `--start` table, lets it
 // settle, and plays it to its busiest moment: a first run lets the route player play the
-// screen through (drawing off) and finds the frame that shows the most (sprites, plus a
-// hundred for each screen of surface their boxes cover); a second
-// run, from the same start with the random streams restarted, plays to that frame. The
+// screen through, drawing every fourth frame to weigh it by what it costs the renderer
+// (the pixels its quads cover, transparent ones too, plus 10,000 pixels for each draw
+// call) and keeps the costliest; a second run, from the same start with the random
+// streams restarted, plays to that frame without drawing. BM_Scene/<Class>@<phase>/<W>x<H>
+// keeps the search to a named stretch of the screen (the scraping's bowl filling, the
+// box's pours), where the screen's costliest frame lies elsewhere. The
 // director is then paused, so every timed frame (director.step(1/60) and the surface's
 // swap, which flushes GL first) draws that moment again. Its counters: "overdraw" (pixels
 // the frame's quads cover, clipped to their target, in screens), draw calls, texture binds
 // (glBindTexture calls), quads, sprites shown, C++ allocations and the other allocations
 // (malloc, calloc, realloc: the GL driver's, mostly) per frame once warm, and the
 // simulated second of the screen measured.
+//
+// Environment: SCENE_BENCH_MOMENTS=FILE keeps the moments found ("Class/WxH frame" lines)
+// and reuses them, so that rounds measure one frame and search once;
+// SCENE_BENCH_SHOTS=DIR writes each moment's picture as DIR/<Class>-<W>x<H>.png;
+// SCENE_BENCH_TIMELINE prints every weighed frame (screen, second, overdraw, calls, quads,
+// sprites) to stderr; SCENE_BENCH_ALLOC_TRACE prints where a timed frame allocates.
 //
 // BM_Floor/<Class>/<W>x<H>, registered right after, is the least that frame could cost: a
 // bare SDL + GLES 2 program on the same kind of surface (offscreen, same size and
@@ -23,8 +32,8 @@
 //
 // Adding a screen: one line in kScenes below, naming a class of the runner's `--start`
 // table, the globals to set first (as `--set NAME=VALUE`), the seconds to let it settle
-// (entry animations, transitions) and the route the route player plays it as. For example
-// a play scene:
+// (entry animations, transitions), the route the route player plays it as and, if need be,
+// a phase (a test on the running scene) to keep the search to. For example a play scene:
 //     {"PopcornMaker1", {}, 1.0, "plain-pan"},
 // Then `build/release/scene_bench --benchmark_filter=PopcornMaker1` or
 // `bench/compare_scenes.sh build/release PopcornMaker1`.
@@ -35,10 +44,12 @@
 #include <execinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -59,16 +70,54 @@
 
 namespace {
 
+// A stretch of a screen named by what it shows; the search for the busiest frame may be
+// kept to it.
+struct Phase {
+    const char* name;
+    bool (*holds)(engine::Node* scene);
+};
+
 struct SceneCase {
     const char* startClass;
     std::vector<std::pair<std::string, std::string>> sets;
     double settleSeconds;
-    const char* route;  // as the route player plays the screen
+    const char* route;             // as the route player plays the screen
+    const Phase* phase = nullptr;  // the whole screen when none
 };
 
-// Every screen, each measured at its busiest moment as the route player plays it: the
-// scraping with the bowl filling, the colouring's stir with all the kernels shown, the
-// popping at its peak, the box during a pour, the decoration with its stickers and stamps.
+// Sprites shown whose picture starts with `prefix`.
+int countShowing(engine::Node* scene, std::string_view prefix) {
+    int n = 0;
+    apps::look::forEachNode(scene, [&](engine::Node* node) {
+        if (apps::look::pictureOf(node).starts_with(prefix) && node->isVisible() && node->getOpacity() > 0)
+            ++n;
+    });
+    return n;
+}
+
+// The scraping's last cob: two cobs' kernels (90 of 135) already out and more falling.
+const Phase kBowlFilling{"bowl-filling", [](engine::Node* scene) {
+                             const int kernels = countShowing(scene, "scene1_corn_bow");
+                             return kernels >= 90 && kernels < 135;
+                         }};
+// The box scene's pours: popcorn flying from the shovel to the box (each piece goes as a
+// copy beside the shovel, at z 10, until it lands in the box).
+const Phase kPour{
+    "pour", [](engine::Node* scene) {
+        engine::Node* shovel = apps::look::findByPicture(scene, "shovel_1.png");
+        if (!shovel || !shovel->getParent()) return false;
+        for (const engine::Node* n : shovel->getParent()->getChildren())
+            if (n->getLocalZOrder() == 10 && n->isVisible() && dynamic_cast<const engine::Sprite*>(n))
+                return true;
+        return false;
+    }};
+
+// Every screen, each measured at its costliest frame as the route player plays it (the
+// colouring's stir with all the kernels shown, the popping at its peak, the decoration with
+// its stickers and stamps), and the scraping and the box also during the bowl filling and
+// a pour, which cost less than their starts: the scraping's first cob lies at the bowl with
+// all 45 kernel pieces, each the size of the whole cob, and the box's pieces only move
+// from the maker to the shovel and on into the box.
 // clang-format off
 const std::vector<SceneCase> kScenes = {
     {"Splash", {}, 6.0, "coloured-pan"},
@@ -79,8 +128,10 @@ const std::vector<SceneCase> kScenes = {
     {"Color_PopcornMaker3", {}, 2.0, "coloured-popper"},
     {"Color_PopcornMaker1", {}, 2.5, "coloured-pan"},
     {"PopconePutBowl", {}, 2.0, "coloured-pan"},
+    {"PopconePutBowl", {}, 2.0, "coloured-pan", &kBowlFilling},
     {"PopconPutTheOtherBowl", {{"WhichPopcorn", "2"}}, 2.0, "coloured-pan"},
     {"PopconAddTheBox", {{"WhichPopcorn", "2"}, {"MachineNo", "3"}}, 2.5, "coloured-popper"},
+    {"PopconAddTheBox", {{"WhichPopcorn", "2"}, {"MachineNo", "3"}}, 2.5, "coloured-popper", &kPour},
     {"Popcorn_Decoration", {{"WhichPopcorn", "2"}}, 1.5, "coloured-pan"},
     {"PopcornMaker1", {}, 1.0, "plain-pan"},
     {"PopcornMaker2", {}, 1.0, "plain-machine"},
@@ -117,44 +168,109 @@ std::map<std::string, double>& overdraws() {
     return m;
 }
 
+// "Class/WxH", or "Class@phase/WxH".
 std::string key(const SceneCase& c, int w, int h) {
-    return std::string(c.startClass) + "/" + std::to_string(w) + "x" + std::to_string(h);
+    std::string name = c.startClass;
+    if (c.phase) name += std::string("@") + c.phase->name;
+    return name + "/" + std::to_string(w) + "x" + std::to_string(h);
 }
 
-// Sprites the frame would draw: visible, not fully transparent, under visible parents;
-// with the screens of surface they cover (their boxes clipped to the surface).
-struct Shown {
-    int sprites = 0;
-    double screens = 0;
-    // Draw calls and covered pixels weigh about alike on this renderer: a hundred sprites,
-    // a screen of pixels.
-    double busyness() const { return sprites + 100 * screens; }
-};
-void addShown(const engine::Node* node, const engine::Size& surface, Shown& shown) {
-    if (!node || !node->isVisible()) return;
-    if (dynamic_cast<const engine::Sprite*>(node) && node->getOpacity() > 0) {
-        ++shown.sprites;
-        engine::Rect box = apps::look::worldBox(node);
-        double w = std::min<double>(box.getMaxX(), surface.width) - std::max<double>(box.getMinX(), 0);
-        double h = std::min<double>(box.getMaxY(), surface.height) - std::max<double>(box.getMinY(), 0);
-        if (w > 0 && h > 0) shown.screens += w * h / (double(surface.width) * surface.height);
-    }
-    for (const engine::Node* child : node->getChildren()) addShown(child, surface, shown);
-}
-Shown shownBy(const engine::Node* scene) {
-    Shown shown;
-    addShown(scene, engine::Director::instance().getVisibleSize(), shown);
-    return shown;
+// Sprites the frame shows: visible, not fully transparent, under visible parents.
+int spritesShown(const engine::Node* node) {
+    if (!node || !node->isVisible()) return 0;
+    int n = dynamic_cast<const engine::Sprite*>(node) && node->getOpacity() > 0 ? 1 : 0;
+    for (const engine::Node* child : node->getChildren()) n += spritesShown(child);
+    return n;
 }
 
-// The busiest moment found by the first run: its frame after settling, and what it shows.
+// What a drawn frame costs, from the renderer's own counters: the pixels its quads cover
+// (transparent texels too: the rasteriser blends every one) and its draw calls. A call
+// weighs kCallPixels: on this renderer, splitting a frame's pixels into ~540 calls cost as
+// much as another 2-3 Mpx of blending, and each switch of texture more.
+constexpr double kCallPixels = 10000;
+double frameCost(const engine::Renderer::Stats& stats) {
+    return stats.coveredPixels + stats.drawCalls * kCallPixels;
+}
+
+// The busiest moment found by the first run: its frame after settling, and its cost.
 struct Moment {
     long frame = -1;
-    double busyness = 0;
+    double cost = 0;
 };
 
+// Moments found before, when SCENE_BENCH_MOMENTS names a file ("key frame" lines): the
+// rounds of bench/compare_scenes.sh look for each screen's moment once and all measure it.
+std::map<std::string, Moment>& knownMoments() {
+    static std::map<std::string, Moment> m = [] {
+        std::map<std::string, Moment> read;
+        const char* file = std::getenv("SCENE_BENCH_MOMENTS");
+        if (FILE* f = file ? std::fopen(file, "r") : nullptr) {
+            char name[256];
+            long frame = 0;
+            while (std::fscanf(f, "%255s %ld", name, &frame) == 2) read[name] = {frame, 0};
+            std::fclose(f);
+        }
+        return read;
+    }();
+    return m;
+}
+void rememberMoment(const std::string& name, const Moment& m) {
+    knownMoments()[name] = m;
+    if (const char* file = std::getenv("SCENE_BENCH_MOMENTS"))
+        if (FILE* f = std::fopen(file, "a")) {
+            std::fprintf(f, "%s %ld\n", name.c_str(), m.frame);
+            std::fclose(f);
+        }
+}
+
+// Every how many frames the search draws one to weigh it (the others are only stepped).
+constexpr long kSampleEvery = 4;
+
+// The screen's running game, from its settled start.
+struct Run {
+    apps::Session& session;
+    engine::Director& director;
+    engine::SurfaceView* view;
+    engine::Renderer& renderer;
+    void frame() {
+        director.step(1.0f / 60);
+        if (director.getRenderer()) view->swapBuffers();
+    }
+};
+
+// Plays the screen through and returns its costliest frame: every kSampleEvery-th frame is
+// drawn and weighed by frameCost (with SCENE_BENCH_TIMELINE set, each sample is printed).
+Moment findBusiest(Run& run, const SceneCase& c, apps::RoutePlayer& player) {
+    const bool timeline = std::getenv("SCENE_BENCH_TIMELINE") != nullptr;
+    const engine::Size surface = run.director.getVisibleSize();
+    const std::string name = key(c, int(surface.width), int(surface.height));
+    const std::string screen = run.session.watch().currentClass();
+    Moment best;
+    for (long f = 0; f < long(kPlayLimitSeconds * 60); ++f) {
+        player.beforeFrame(run.session.watch().currentClass(), run.director.isInTransition());
+        const bool sample = (f + 1) % kSampleEvery == 0 && !run.director.isInTransition();
+        run.director.setRenderer(sample ? &run.renderer : nullptr);
+        run.renderer.setCountingCoverage(sample);
+        run.frame();
+        if (run.session.watch().currentClass() != screen) break;  // the screen is over
+        if (!sample || run.director.isInTransition()) continue;
+        if (c.phase && !c.phase->holds(run.director.getRunningScene())) continue;
+        const engine::Renderer::Stats& stats = run.renderer.getFrameStats();
+        const double cost = frameCost(stats);
+        if (timeline)
+            std::fprintf(stderr, "%s\t%.3f\t%.2f\t%u\t%u\t%d\n", name.c_str(),
+                         c.settleSeconds + double(f + 1) / 60,
+                         stats.coveredPixels / (double(surface.width) * surface.height), stats.drawCalls,
+                         stats.quads, spritesShown(run.director.getRunningScene()));
+        if (cost > best.cost) best = {f + 1, cost};
+    }
+    run.renderer.setCountingCoverage(false);
+    return best;
+}
+
 // Runs the screen: settles it, then with `find` plays it through and returns its busiest
-// moment; otherwise plays to `moment`, pauses there and (with a state) times its frames.
+// moment; otherwise plays to `moment` (without drawing: the same frames, faster), pauses
+// there and (with a state) times its frames.
 void sceneFrames(benchmark::State* state, const SceneCase& c, int w, int h, double& overdraw, Moment& moment,
                  bool find) {
     namespace fs = std::filesystem;
@@ -177,42 +293,40 @@ void sceneFrames(benchmark::State* state, const SceneCase& c, int w, int h, doub
             if (state) state->SkipWithError(error.c_str());
             return;
         }
-        engine::Director& director = engine::Director::instance();
         engine::SurfaceView* view = session.view();
-        engine::Renderer& renderer = view->getRenderer();
-        auto frame = [&] {
-            director.step(1.0f / 60);
-            if (director.getRenderer()) view->swapBuffers();
-        };
+        Run run{session, engine::Director::instance(), view, view->getRenderer()};
+        engine::Director& director = run.director;
+        engine::Renderer& renderer = run.renderer;
         int settle = int(std::lround(c.settleSeconds * 60));
-        for (int i = 0; i < settle || director.isInTransition(); ++i) frame();
-        // Played without drawing up to the moment (the same frames, faster).
+        for (int i = 0; i < settle || director.isInTransition(); ++i) run.frame();
         apps::Route route;
         apps::parseRoute(c.route, route);
         apps::RoutePlayer player(route);
-        director.setRenderer(nullptr);
-        const std::string screen = session.watch().currentClass();
-        const long limit = find ? long(kPlayLimitSeconds * 60) : moment.frame;
-        for (long f = 0; f < limit; ++f) {
-            player.beforeFrame(session.watch().currentClass(), director.isInTransition());
-            frame();
-            if (!find) continue;
-            if (session.watch().currentClass() != screen) break;  // the screen is over
-            if (director.isInTransition()) continue;
-            const double busy = shownBy(director.getRunningScene()).busyness();
-            if (busy > moment.busyness) moment = {f + 1, busy};
-        }
-        director.setRenderer(&renderer);
         if (find) {
+            moment = findBusiest(run, c, player);
+            director.setRenderer(&renderer);
             session.finish();
             fs::remove_all(data);
             return;
         }
+        director.setRenderer(nullptr);
+        for (long f = 0; f < moment.frame; ++f) {
+            player.beforeFrame(session.watch().currentClass(), director.isInTransition());
+            run.frame();
+        }
+        director.setRenderer(&renderer);
         director.pause();  // every frame from here draws the moment again
         renderer.setCountingCoverage(true);
-        frame();
+        director.step(1.0f / 60);
         renderer.setCountingCoverage(false);
         overdraw = renderer.getFrameStats().coveredPixels / (double(w) * h);
+        // With SCENE_BENCH_SHOTS=DIR, the moment's picture: DIR/<Class>-<W>x<H>.png.
+        if (const char* shots = std::getenv("SCENE_BENCH_SHOTS")) {
+            std::string file = std::string(shots) + "/" + key(c, w, h) + ".png";
+            std::replace(file.begin() + long(std::strlen(shots)) + 1, file.end(), '/', '-');
+            if (!view->saveScreenshot(file)) std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        }
+        view->swapBuffers();
         if (state) {
             long allocations = 0, cAllocations = 0, binds = 0, frames = 0;
             if (std::getenv("SCENE_BENCH_ALLOC_TRACE")) {
@@ -225,7 +339,7 @@ void sceneFrames(benchmark::State* state, const SceneCase& c, int w, int h, doub
                 long cBefore = gCAllocations.load(std::memory_order_relaxed);
                 long bindsBefore = gTextureBinds.load(std::memory_order_relaxed);
                 gInFrame = true;
-                frame();
+                run.frame();
                 gInFrame = false;
                 allocations += gAllocations.load(std::memory_order_relaxed) - before;
                 cAllocations += gCAllocations.load(std::memory_order_relaxed) - cBefore;
@@ -238,7 +352,7 @@ void sceneFrames(benchmark::State* state, const SceneCase& c, int w, int h, doub
             state->counters["draw_calls"] = renderer.getFrameStats().drawCalls;
             state->counters["binds"] = double(binds) / n;
             state->counters["quads"] = renderer.getFrameStats().quads;
-            state->counters["sprites"] = shownBy(director.getRunningScene()).sprites;
+            state->counters["sprites"] = spritesShown(director.getRunningScene());
             state->counters["allocs_per_frame"] = double(allocations) / n;
             state->counters["driver_allocs"] = double(cAllocations - allocations) / n;
             state->counters["at_second"] = c.settleSeconds + double(moment.frame) / 60;
@@ -249,16 +363,17 @@ void sceneFrames(benchmark::State* state, const SceneCase& c, int w, int h, doub
     fs::remove_all(data);
 }
 
-// The screen's busiest moment at this size, found once per process.
+// The screen's busiest moment at this size, found once per process (or read from
+// SCENE_BENCH_MOMENTS).
 Moment busiest(const SceneCase& c, int w, int h) {
-    static std::map<std::string, Moment> found;
-    auto it = found.find(key(c, w, h));
-    if (it != found.end()) return it->second;
+    auto it = knownMoments().find(key(c, w, h));
+    if (it != knownMoments().end()) return it->second;
     double unused = 0;
     Moment m;
     sceneFrames(nullptr, c, w, h, unused, m, true);
     if (m.frame < 0) m.frame = 0;
-    return found[key(c, w, h)] = m;
+    rememberMoment(key(c, w, h), m);
+    return m;
 }
 
 void BM_Scene(benchmark::State& state, const SceneCase& c, int w, int h) {

@@ -14,11 +14,13 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "SpriteWorkload.h"
+#include "bare/BareGl.h"
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
 #include "engine/render/Renderer.h"
@@ -162,6 +164,81 @@ void sdlPeer(benchmark::State& state, int textures) {
     for (auto _ : state) drawFrame();
 }
 
+// The least this workload could cost on this GL, and so the best ratio any renderer could
+// reach: the same clear and the same quads (frame 0's, built once into a static buffer),
+// the same texture, sampling and blend, in one draw call with the plainest shader that
+// gives those pixels (texture times a uniform opacity). No per-sprite work is left, only
+// the rasteriser's. With `quads` false only the clear: the part of every frame that no
+// renderer can change.
+struct BareSurface {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    GLuint buffer = 0;
+};
+BareSurface& bareSurface() {
+    static BareSurface b = [] {
+        BareSurface b;
+        if (!bare_gl::openOffscreen(kWidth, kHeight, b.window, b.context, windowed())) return b;
+        const char* vs =
+            "attribute vec2 p; attribute vec2 t; varying vec2 v;"
+            "void main() { v = t; gl_Position = vec4(p, 0.0, 1.0); }";
+        const char* fs =
+            "precision mediump float; uniform sampler2D s; uniform float a; varying vec2 v;"
+            "void main() { gl_FragColor = texture2D(s, v) * a; }";
+        GLuint program = bare_gl::useProgram(vs, fs);
+        if (!program) return b;
+        glUniform1f(glGetUniformLocation(program, "a"), kAlpha / 255.0f);
+        auto px = dotPixels(0);
+        for (std::size_t i = 0; i < px.size(); i += 4)  // premultiplied, as the engine uploads
+            for (std::size_t c = 0; c < 3; ++c) px[i + c] = uint8_t(px[i + c] * px[i + 3] / 255);
+        bare_gl::texture(kSide, kSide, px.data());
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glGenBuffers(1, &b.buffer);
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0, 0, 0, 1);
+        return b;
+    }();
+    return b;
+}
+
+// Sprite i of frame 0 as two triangles in clip space: (x, y, u, v) per corner.
+void addQuad(std::vector<float>& out, int i) {
+    const Point c = position(i, 0);
+    const float turn = -angle(i) * 3.14159265f / 180;  // clockwise
+    const float cs = std::cos(turn), sn = std::sin(turn), r = kSide / 2.0f;
+    const float corner[4][4] = {{-r, -r, 0, 1}, {r, -r, 1, 1}, {-r, r, 0, 0}, {r, r, 1, 0}};
+    for (int k : {0, 1, 2, 2, 1, 3}) {
+        const float x = c.x + corner[k][0] * cs - corner[k][1] * sn;
+        const float y = c.y + corner[k][0] * sn + corner[k][1] * cs;
+        out.insert(out.end(), {x / kWidth * 2 - 1, y / kHeight * 2 - 1, corner[k][2], corner[k][3]});
+    }
+}
+
+void floorOf(benchmark::State& state, bool quads) {
+    BareSurface& b = bareSurface();
+    if (!b.buffer) {
+        state.SkipWithError("no bare GLES 2 surface");
+        return;
+    }
+    const int n = quads ? int(state.range(0)) : 0;
+    std::vector<float> v;
+    for (int i = 0; i < n; ++i) addQuad(v, i);
+    glBindBuffer(GL_ARRAY_BUFFER, b.buffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
+    auto drawFrame = [&] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (n) glDrawArrays(GL_TRIANGLES, 0, n * 6);
+        glFinish();
+    };
+    for (int w = 0; w < kWarmUpFrames; ++w) drawFrame();
+    for (auto _ : state) drawFrame();
+}
+
 void BM_Ours_OneTexture(benchmark::State& s) {
     ours(s, 1);
 }
@@ -175,6 +252,15 @@ void BM_SDLRenderer_FourTextures(benchmark::State& s) {
     sdlPeer(s, kTextures);
 }
 
+void BM_Floor_OneTexture(benchmark::State& s) {
+    floorOf(s, true);
+}
+void BM_Clear_OneTexture(benchmark::State& s) {
+    floorOf(s, false);
+}
+
+BENCHMARK(BM_Floor_OneTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Clear_OneTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Ours_OneTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SDLRenderer_OneTexture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Ours_FourTextures)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();

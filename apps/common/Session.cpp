@@ -25,6 +25,7 @@
 #include "engine/render/AssetPaths.h"
 #include "engine/render/Surface.h"
 #include "engine/render/SurfaceView.h"
+#include "engine/render/TextureCache.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/GameConfig.h"
 #include "engine/storage/SettingsStore.h"
@@ -471,6 +472,10 @@ void Session::finish() {
     game::destroyApplication();
     view_ = nullptr;
     engine::Director::reset();
+    // The cached pictures go with the game: kept, their slots in the shared texture pages
+    // would make the next session's pictures land in other pages than a fresh process's,
+    // and draw in more calls.
+    engine::TextureCache::instance().removeAllTextures();
     engine::GLView::setFactory(nullptr);
     engine::host::setBridge(nullptr);
     reachability_.reset();

@@ -7,10 +7,13 @@
 namespace bare_gl {
 
 // A hidden window on SDL's offscreen driver with the engine's surface attributes (8/8/8/8
-// colour, 24 depth, 8 stencil, OpenGL ES 2), its context current, no swap interval.
-inline bool openOffscreen(int width, int height, SDL_Window*& window, SDL_GLContext& context) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+// colour, 24 depth, 8 stencil, OpenGL ES 2), its context current, no swap interval. With
+// `x11`, a shown X11 window with an ES profile of GLX instead, as the engine's window.
+inline bool openOffscreen(int width, int height, SDL_Window*& window, SDL_GLContext& context,
+                          bool x11 = false) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "offscreen");
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, x11 ? "0" : "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -23,7 +26,7 @@ inline bool openOffscreen(int width, int height, SDL_Window*& window, SDL_GLCont
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window = SDL_CreateWindow("bare", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    window = SDL_CreateWindow("bare", 0, 0, width, height, SDL_WINDOW_OPENGL | (x11 ? 0 : SDL_WINDOW_HIDDEN));
     context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!context) return false;
     SDL_GL_MakeCurrent(window, context);

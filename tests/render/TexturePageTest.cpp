@@ -133,6 +133,33 @@ TEST_F(TexturePages, SpritesOfDifferentPicturesOfOnePageAreOneDrawCall) {
     EXPECT_EQ(renderer->getFrameStats().drawCalls, 5u);
 }
 
+TEST_F(TexturePages, ScreenAfterScreenFillsTheSlotsOfTheLastBesideAPictureKeptThroughout) {
+    // A button every screen shows keeps its page alive; each screen's pictures (two shelves
+    // of six) go with the screen. Thirty screens need ten pages of slots, but the page
+    // holds them all in turn, so each screen still draws in one call.
+    const std::size_t pagesBefore = TexturePage::count();
+    Texture* button = hold(Texture::createSolid(40, 40, {255, 255, 255, 255}));
+    ASSERT_TRUE(TexturePage::place(button));
+    for (int screen = 0; screen < 30; ++screen) {
+        scene->addChild(Sprite::createWithTexture(button));
+        const Color4B colour{uint8_t(screen * 8), uint8_t(255 - screen * 8), 90, 255};
+        for (int i = 0; i < 12; ++i) {
+            Texture* t = Texture::createSolid(300, 300, colour);
+            ASSERT_TRUE(TexturePage::place(t));
+            auto* s = Sprite::createWithTexture(t);
+            s->setPosition(float(160 + 40 * i), 500);
+            scene->addChild(s);
+        }
+        auto img = frame();
+        ASSERT_EQ(TexturePage::count(), pagesBefore + 1) << "screen " << screen;
+        EXPECT_EQ(renderer->getFrameStats().drawCalls, 1u) << "screen " << screen;
+        EXPECT_TRUE(render_test::near(at(img.get(), 700, 500), colour.r, colour.g, colour.b))
+            << "screen " << screen << ": a slot used before shows the new picture";
+        scene->removeAllChildren();
+        frame();  // the screen's pictures go
+    }
+}
+
 TEST_F(TexturePages, CachedAssetPicturesShareAPageAndItGoesWithTheirPurge) {
     std::string assets = render_test::scratchDir("page_assets");
     setAssetsDirectory(assets);
@@ -190,33 +217,31 @@ TEST_F(TexturePages, CachedAssetPicturesShareAPageAndItGoesWithTheirPurge) {
     EXPECT_TRUE(render_test::near(at(img.get(), 300, 300), 0, 0, 255));
 }
 
-TEST_F(TexturePages, TheSlotsOfPicturesThatWentAreFilledByTheNextScreensPictures) {
-    // A long-lived picture keeps the page; each round's pictures would fill half of it.
-    Texture* keeper = hold(Texture::createSolid(16, 16, {255, 255, 255, 255}));
-    ASSERT_TRUE(TexturePage::place(keeper));
+TEST_F(TexturePages, ASlotIsFilledAgainWhileAPictureBesideItOnItsShelfStays) {
+    // Shelves of 300 texels take three 680-wide pictures (with padding) and a page six
+    // shelves: a long-lived picture and sixteen of a screen fill it but for one slot, so
+    // each screen fits only if the two slots beside the long-lived one are used again.
     const std::size_t pages = TexturePage::count();
-    for (int round = 0; round < 6; ++round) {
-        SCOPED_TRACE(round);
-        const Color4B colour{uint8_t(40 * round), uint8_t(255 - 40 * round), 128, 255};
+    Texture* keeper = hold(Texture::createSolid(680, 300, {255, 255, 255, 255}));
+    ASSERT_TRUE(TexturePage::place(keeper));
+    for (int screen = 0; screen < 4; ++screen) {
+        SCOPED_TRACE(screen);
+        const Color4B colour{uint8_t(60 * screen), uint8_t(255 - 60 * screen), 128, 255};
         std::vector<Texture*> pictures;
-        for (int i = 0; i < 10; ++i) {
-            // Sizes that differ from round to round, so gaps are split and joined.
-            Texture* t = Texture::createSolid(300 + 37 * ((i + round) % 4), 280 + 11 * (round % 3), colour);
+        for (int i = 0; i < 16; ++i) {
+            Texture* t = Texture::createSolid(680, 300, colour);
             ASSERT_TRUE(TexturePage::place(t));
             t->retain();
             pictures.push_back(t);
             auto* s = Sprite::createWithTexture(t);
-            s->setPosition(float(100 + 60 * i), float(200 + 50 * i));
+            s->setPosition(float(100 + 40 * i), float(200 + 40 * i));
             scene->addChild(s);
         }
-        EXPECT_EQ(TexturePage::count(), pages) << "the room of the last round is used again";
-        EXPECT_EQ(pictures.back()->getName(), keeper->getName());
+        EXPECT_EQ(TexturePage::count(), pages + 1);
         auto img = frame();
         EXPECT_EQ(renderer->getFrameStats().drawCalls, 1u);
-        for (int i = 0; i < 10; ++i)
-            EXPECT_TRUE(
-                render_test::near(at(img.get(), 100 + 60 * i, 200 + 50 * i), colour.r, colour.g, colour.b))
-                << "picture " << i;
+        EXPECT_TRUE(
+            render_test::near(at(img.get(), 100 + 40 * 15, 200 + 40 * 15), colour.r, colour.g, colour.b));
         scene->removeAllChildren();
         for (Texture* t : pictures) t->release();
     }
