@@ -12,6 +12,7 @@
 // Pages are packed in shelves (rows of the height of their tallest picture) and never
 // rearranged: the slot of a picture that goes is not reused, and a page is deleted when
 // its last picture goes, which the texture purge between screens brings about.
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -23,7 +24,13 @@ class TexturePage {
     // Page side in texels; a power of two, so that slot offsets map exactly into [0, 1].
     static constexpr int kSide = 2048;
     // Pictures with a larger side (backgrounds) keep a texture of their own.
-    static constexpr int kMaxPictureSide = 1022;
+    static constexpr int kMaxPictureSide = 1020;
+    // A block of white texels in every page's top-right corner, outside every slot, and
+    // the page coordinates of its centre: solid colour drawn from there samples exactly
+    // white, as from a white texture of its own, so plain rectangles join the page's run.
+    static constexpr int kWhiteSide = 4;
+    static constexpr float kWhiteU = float(kSide - kWhiteSide / 2) / float(kSide);
+    static constexpr float kWhiteV = float(kWhiteSide / 2) / float(kSide);
 
     // Puts `picture` in a page with room; false (the picture stays alone) when it is too
     // large, is a render target, is already placed, or has no size.
@@ -48,6 +55,8 @@ class TexturePage {
     struct Shelf {
         int y, height, used;
     };
+    // Texels a shelf may use across: the top shelf leaves room for the white block.
+    static int shelfWidth(const Shelf& shelf);
     std::vector<Shelf> shelves_;
     int nextShelfY_ = 0;
     int pictures_ = 0;
