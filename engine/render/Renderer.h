@@ -12,11 +12,13 @@
 //
 // Nodes call drawQuad from their draw functions. Quads are queued with their vertices in
 // one buffer; a flush uploads it once and issues one draw call per run of consecutive quads
-// sharing a texture and a blend function. Each call samples one texture with a fragment
-// shader that does nothing else: on a software rasteriser a pixel costs what one texture
-// fetch costs, where choosing among several bound textures per pixel cost about four times
-// as much. State changes that GL cannot batch (colour mask, scissor, target) flush what is
-// queued first. Once the buffers have grown to the frame's need, a frame allocates nothing.
+// sharing a texture and a blend function; plain colour next to a shared page's quads is
+// drawn from the page's white block, so it joins their run. Each call samples one texture
+// with a fragment shader that does nothing else (times the vertex colour, unless the run is
+// all opaque white): on a software rasteriser a pixel costs what one texture fetch costs,
+// where choosing among several bound textures per pixel cost about four times as much. State changes that GL
+// cannot batch (colour mask, scissor, target) flush what is queued first. Once the buffers have grown to the
+// frame's need, a frame allocates nothing.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
