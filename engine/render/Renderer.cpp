@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TexturePage.h"
 
 namespace engine {
 namespace {
@@ -46,6 +47,22 @@ void main() {
 }
 )";
 
+// The same without the vertex colour, for runs whose every vertex is opaque white (most
+// sprites): a software rasteriser then neither interpolates the colour nor multiplies by
+// it, for the same pixels (the product with 1.0 is exact).
+const char* const kUntintedFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+varying highp vec2 v_texCoord;
+#else
+varying vec2 v_texCoord;
+#endif
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 enum Attribute : GLuint { kPosition = 0, kColor = 1, kTexCoord = 2 };
 
 GLuint compile(GLenum type, const char* source) {
@@ -62,6 +79,42 @@ GLuint compile(GLenum type, const char* source) {
         return 0;
     }
     return shader;
+}
+
+// Blending off: the source replaces the target, as (ONE, ZERO) would make it.
+constexpr BlendFunc kReplace{BlendFunc::ONE, BlendFunc::ZERO};
+
+// The shared vertex shader with `fragment`, attributes bound; 0 (with a log line) when
+// either does not compile or they do not link.
+GLuint link(const char* fragment) {
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+    if (!vs || !fs) {
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        return 0;
+    }
+    GLuint id = glCreateProgram();
+    glAttachShader(id, vs);
+    glAttachShader(id, fs);
+    glBindAttribLocation(id, kPosition, "a_position");
+    glBindAttribLocation(id, kColor, "a_color");
+    glBindAttribLocation(id, kTexCoord, "a_texCoord");
+    glLinkProgram(id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        ENGINE_ERROR("Renderer: shader program does not link");
+        glDeleteProgram(id);
+        return 0;
+    }
+    return id;
+}
+
+bool isOpaqueWhite(const QuadVertex& v) {
+    return (v.r & v.g & v.b & v.a) == 255;
 }
 
 uint8_t mul(uint8_t c, uint8_t a) {
@@ -134,7 +187,7 @@ Renderer::~Renderer() {
     if (ready_ && glContextGeneration() != 0) {
         glDeleteBuffers(1, &vbo_);
         glDeleteBuffers(1, &ibo_);
-        glDeleteProgram(program_);
+        for (const Program& program : programs_) glDeleteProgram(program.id);
     }
     if (white_) white_->release();
 }
@@ -160,33 +213,18 @@ bool Renderer::init(int surfaceWidth, int surfaceHeight) {
         ENGINE_ERROR("Renderer: no GL context");
         return false;
     }
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+    GLuint tinted = link(kFragmentShader), untinted = tinted ? link(kUntintedFragmentShader) : 0;
+    if (!untinted) {
+        glDeleteProgram(tinted);
         return false;
     }
-    GLuint id = glCreateProgram();
-    glAttachShader(id, vs);
-    glAttachShader(id, fs);
-    glBindAttribLocation(id, kPosition, "a_position");
-    glBindAttribLocation(id, kColor, "a_color");
-    glBindAttribLocation(id, kTexCoord, "a_texCoord");
-    glLinkProgram(id);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        ENGINE_ERROR("Renderer: shader program does not link");
-        glDeleteProgram(id);
-        return false;
+    programs_[kTinted] = {tinted, glGetUniformLocation(tinted, "u_scale")};
+    programs_[kUntinted] = {untinted, glGetUniformLocation(untinted, "u_scale")};
+    for (const Program& program : programs_) {
+        glUseProgram(program.id);
+        glUniform1i(glGetUniformLocation(program.id, "u_texture"), 0);
     }
-    program_ = id;
-    uScale_ = glGetUniformLocation(id, "u_scale");
-    glUseProgram(id);
-    glUniform1i(glGetUniformLocation(id, "u_texture"), 0);
+    used_ = kUntinted;
     glActiveTexture(GL_TEXTURE0);
 
     std::vector<uint16_t> indices(kMaxQuads * 6);
@@ -269,8 +307,11 @@ void Renderer::applyTarget() {
         glViewport(screen_.x, screen_.y, screen_.width, screen_.height);
     else
         glViewport(0, 0, w, h);
-    glUseProgram(program_);
-    glUniform2f(uScale_, w > 0 ? 2.0f / float(w) : 0, h > 0 ? 2.0f / float(h) : 0);
+    for (const Program& program : programs_) {
+        glUseProgram(program.id);
+        glUniform2f(program.uScale, w > 0 ? 2.0f / float(w) : 0, h > 0 ? 2.0f / float(h) : 0);
+    }
+    used_ = kUntinted;
 }
 
 void Renderer::scissorOnScreen(const Rect& world) const {
@@ -304,6 +345,10 @@ void Renderer::applyBlend(const BlendFunc& blend) {
     appliedBlend_ = blend;
     // The target's alpha is composited "over" whenever the colour factor is source alpha,
     // so that drawing into a transparent render target leaves a usable alpha.
+    if (blend == kReplace) {
+        glDisable(GL_BLEND);
+        return;
+    }
     GLenum srcAlpha = blend.src == GL_SRC_ALPHA ? GL_ONE : blend.src;
     glEnable(GL_BLEND);
     glBlendFuncSeparate(blend.src, blend.dst, srcAlpha, blend.dst);
@@ -313,14 +358,31 @@ void Renderer::drawQuad(Texture* texture, const QuadVertex quad[4], const BlendF
     if (!ready_) return;
     if (vertices_.size() >= kMaxQuads * 4) flush();
     if (!texture) texture = white_;
+    const bool plain = texture == white_, inPage = texture->isInPage();
     unsigned name = texture->getName();
-    // The quad joins the current run when it has the run's texture and blend: pictures
-    // of one shared page share its texture.
-    if (commands_.empty() || commands_.back().texture != name || !(commands_.back().blend == blend))
-        commands_.push_back({name, blend, vertices_.size() / 4, 0});
-    ++commands_.back().quads;
+    // The quad joins the current run when it has the run's texture and blend: pictures of
+    // one shared page share its texture, and plain colour is drawn from a page's white
+    // block, so a run of plain colour before a page's pictures becomes that page's run.
+    Command* run = commands_.empty() ? nullptr : &commands_.back();
+    bool joins = run && run->blend == blend && (run->texture == name || (plain && run->page));
+    if (!joins && run && run->blend == blend && run->plain && inPage) {
+        moveToPage(*run, name);
+        joins = true;
+    }
+    if (!joins) {
+        commands_.push_back({name, blend, vertices_.size() / 4, 0, inPage, plain, false});
+        run = &commands_.back();
+    }
+    ++run->quads;
+    run->tinted = run->tinted || !isOpaqueWhite(quad[0]) || !isOpaqueWhite(quad[1]) ||
+                  !isOpaqueWhite(quad[2]) || !isOpaqueWhite(quad[3]);
     vertices_.insert(vertices_.end(), quad, quad + 4);
-    if (texture->isInPage()) {
+    if (plain && run->page) {
+        for (auto v = vertices_.end() - 4; v != vertices_.end(); ++v) {
+            v->u = TexturePage::kWhiteU;
+            v->v = TexturePage::kWhiteV;
+        }
+    } else if (inPage) {
         const Texture::PageMapping& m = texture->getPageMapping();
         for (auto v = vertices_.end() - 4; v != vertices_.end(); ++v) {
             v->u = v->u * m.su + m.ou;
@@ -328,6 +390,17 @@ void Renderer::drawQuad(Texture* texture, const QuadVertex quad[4], const BlendF
         }
     }
     if (countCoverage_) countCoverage(quad);
+}
+
+void Renderer::moveToPage(Command& run, unsigned name) {
+    run.texture = name;
+    run.page = true;
+    run.plain = false;
+    auto first = vertices_.begin() + std::ptrdiff_t(run.firstQuad * 4);
+    for (auto v = first; v != first + std::ptrdiff_t(run.quads * 4); ++v) {
+        v->u = TexturePage::kWhiteU;
+        v->v = TexturePage::kWhiteV;
+    }
 }
 
 void Renderer::countCoverage(const QuadVertex quad[4]) {
@@ -363,11 +436,28 @@ void Renderer::drawTexturedRect(Texture* texture, const AffineTransform& t, cons
     Vec2 p1 = t.apply({rect.getMaxX(), rect.getMinY()});
     Vec2 p2 = t.apply({rect.getMinX(), rect.getMaxY()});
     Vec2 p3 = t.apply({rect.getMaxX(), rect.getMaxY()});
+    // A large opaque picture at full opacity drawn "over" replaces what is below it: with
+    // blending off a software rasteriser need not read the target, and drops the work
+    // queued for what the picture hides. Only large ones (backgrounds): a change of blend
+    // splits the run, which costs more than blending a small picture. Pictures in a shared
+    // page and plain colour stay blended, so that they keep joining the page's run.
+    BlendFunc b = blend;
+    if (color.a == 255 && blend == BlendFunc{} && texture != white_ && !texture->isInPage() &&
+        coversLargePart(p0, p1, p2) && texture->isOpaque())
+        b = kReplace;
     QuadVertex q[4] = {{p0.x, p0.y, c.r, c.g, c.b, c.a, u0, v0},
                        {p1.x, p1.y, c.r, c.g, c.b, c.a, u1, v0},
                        {p2.x, p2.y, c.r, c.g, c.b, c.a, u0, v1},
                        {p3.x, p3.y, c.r, c.g, c.b, c.a, u1, v1}};
-    drawQuad(texture, q, blend);
+    drawQuad(texture, q, b);
+}
+
+bool Renderer::coversLargePart(const Vec2& p0, const Vec2& p1, const Vec2& p2) const {
+    int w = targets_.empty() ? surfaceW_ : targets_.back().width;
+    int h = targets_.empty() ? surfaceH_ : targets_.back().height;
+    // The parallelogram's area against a sixteenth of the target's.
+    float area = std::fabs((p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x));
+    return area * 16 >= float(w) * float(h);
 }
 
 void Renderer::flush() {
@@ -393,8 +483,13 @@ void Renderer::flush() {
     // Uploads since the last flush bound their own textures.
     bound_ = 0xFFFFFFFFu;
     glActiveTexture(GL_TEXTURE0);
-    glUseProgram(program_);
+    glUseProgram(programs_[used_].id);
     for (const Command& c : commands_) {
+        const int program = c.tinted ? kTinted : kUntinted;
+        if (program != used_) {
+            glUseProgram(programs_[program].id);
+            used_ = program;
+        }
         if (c.texture != bound_) {
             glBindTexture(GL_TEXTURE_2D, c.texture);
             bound_ = c.texture;

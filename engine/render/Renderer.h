@@ -12,11 +12,13 @@
 //
 // Nodes call drawQuad from their draw functions. Quads are queued with their vertices in
 // one buffer; a flush uploads it once and issues one draw call per run of consecutive quads
-// sharing a texture and a blend function. Each call samples one texture with a fragment
-// shader that does nothing else: on a software rasteriser a pixel costs what one texture
-// fetch costs, where choosing among several bound textures per pixel cost about four times
-// as much. State changes that GL cannot batch (colour mask, scissor, target) flush what is
-// queued first. Once the buffers have grown to the frame's need, a frame allocates nothing.
+// sharing a texture and a blend function; plain colour next to a shared page's quads is
+// drawn from the page's white block, so it joins their run. Each call samples one texture
+// with a fragment shader that does nothing else (times the vertex colour, unless the run is
+// all opaque white): on a software rasteriser a pixel costs what one texture fetch costs,
+// where choosing among several bound textures per pixel cost about four times as much. State changes that GL
+// cannot batch (colour mask, scissor, target) flush what is queued first. Once the buffers have grown to the
+// frame's need, a frame allocates nothing.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -126,6 +128,9 @@ class Renderer {
     // A rectangle in world units of the surface as pixels of the window's framebuffer.
     void scissorOnScreen(const Rect& world) const;
     void applyBlend(const BlendFunc& blend);
+    // The quad of corners p0, p1 (along x), p2 (along y) covers at least a sixteenth of
+    // the current target.
+    bool coversLargePart(const Vec2& p0, const Vec2& p1, const Vec2& p2) const;
 
     bool ready_ = false;
     int surfaceW_ = 0, surfaceH_ = 0;
@@ -134,8 +139,15 @@ class Renderer {
     } screen_;
     Color4F clearColor_{0, 0, 0, 1};
     void countCoverage(const QuadVertex quad[4]);
-    unsigned program_ = 0;
-    int uScale_ = -1;
+    // Two programs: texture times vertex colour, and texture alone for runs that are all
+    // opaque white.
+    enum { kTinted = 0, kUntinted = 1 };
+    struct Program {
+        unsigned id = 0;
+        int uScale = -1;
+    };
+    Program programs_[2];
+    int used_ = kUntinted;  // the program in use
     unsigned vbo_ = 0, ibo_ = 0;
     // Quads queued since the last flush, and the draw calls they make: runs of quads with
     // one texture and one blend function.
@@ -144,7 +156,12 @@ class Renderer {
         unsigned texture;  // GL name, taken when queued
         BlendFunc blend;
         std::size_t firstQuad, quads;
+        bool page;    // the texture is a shared page's: plain colour joins it from its white block
+        bool plain;   // plain colour alone so far (the white texture)
+        bool tinted;  // some vertex is not opaque white: the texture times the colour
     };
+    // Turns a run of plain colour into a run of the page `name`, sampling its white block.
+    void moveToPage(Command& run, unsigned name);
     std::vector<Command> commands_;
     Texture* white_ = nullptr;  // retained
     unsigned bound_ = 0;

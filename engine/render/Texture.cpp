@@ -28,6 +28,13 @@ Texture* autoreleased(Texture* t) {
     return t;
 }
 
+bool allOpaque(const std::vector<uint8_t>& rgba) {
+    if (rgba.empty()) return false;
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255) return false;
+    return true;
+}
+
 void premultiply(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
     out.resize(in.size());
     for (std::size_t i = 0; i < in.size(); i += 4) {
@@ -145,6 +152,7 @@ Texture* Texture::createWithPixels(const uint8_t* rgba, int width, int height) {
     texture->width_ = width;
     texture->height_ = height;
     texture->pixels_.assign(rgba, rgba + std::size_t(width) * height * 4);
+    texture->opaque_ = allOpaque(texture->pixels_);
     return autoreleased(texture);
 }
 
@@ -191,6 +199,7 @@ Texture* Texture::createDecoding(const std::string& path) {
             return result;
         result.pixels = image.takeData();
         premultiply(result.pixels, result.premultiplied);
+        result.opaque = allOpaque(result.pixels);
         result.ok = true;
         return result;
     });
@@ -204,6 +213,7 @@ void Texture::settle() const {
     if (result.ok) {
         pixels_ = std::move(result.pixels);
         premultiplied_ = std::move(result.premultiplied);
+        opaque_ = result.opaque;
         return;
     }
     failed_ = true;
@@ -215,6 +225,7 @@ void Texture::settle() const {
         pixels_[i + 2] = 255;
         pixels_[i + 3] = 255;
     }
+    opaque_ = true;
 }
 
 bool Texture::decodingFailed() {

@@ -45,6 +45,12 @@ class Texture : public Ref {
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return {float(width_), float(height_)}; }
     bool hasPremultipliedAlpha() const { return !renderTarget_; }
+    // Every texel fully opaque (a picture's pixels, once decoded; never a render target or
+    // an empty texture): drawn at full opacity over anything, it hides what is below.
+    bool isOpaque() const {
+        settle();
+        return opaque_;
+    }
     bool isRenderTarget() const { return renderTarget_; }
     // Straight-alpha RGBA rows of a picture texture (empty for render targets and
     // empty textures).
@@ -73,6 +79,7 @@ class Texture : public Ref {
 
     struct Decoded {
         bool ok = false;
+        bool opaque = false;
         std::vector<uint8_t> pixels, premultiplied;
     };
 
@@ -93,6 +100,7 @@ class Texture : public Ref {
     mutable std::vector<uint8_t> premultiplied_;  // ready for upload, from the decoding
     mutable std::future<Decoded> decoding_;
     mutable bool failed_ = false;
+    mutable bool opaque_ = false;
     std::string path_;
     bool renderTarget_ = false;
     unsigned name_ = 0;

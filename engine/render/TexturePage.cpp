@@ -15,9 +15,11 @@ namespace {
 // Texels of padding on each side of a picture.
 constexpr int kPad = 1;
 
-// Pages in the order they were opened; a picture goes into the first with room, so the
-// pictures of one screen gather in as few pages as they fit in. Never destroyed: the
-// pictures of static caches go after every other static.
+// Pages in the order they were opened. A picture goes into the newest with room, so the
+// pictures of one screen, loaded together, sit together: filling the room older pages keep
+// (pages that pictures of earlier screens hold on to) would scatter them across pages by
+// size, and sprites of one screen would alternate between pages in draw order. Never
+// destroyed: the pictures of static caches go after every other static.
 std::vector<TexturePage*>& pages() {
     static auto* all = new std::vector<TexturePage*>();
     return *all;
@@ -48,9 +50,9 @@ bool TexturePage::place(Texture* picture) {
         return false;
     int x = 0, y = 0;
     TexturePage* page = nullptr;
-    for (TexturePage* p : pages())
-        if (p->allocate(w + 2 * kPad, h + 2 * kPad, x, y)) {
-            page = p;
+    for (auto p = pages().rbegin(); p != pages().rend(); ++p)
+        if ((*p)->allocate(w + 2 * kPad, h + 2 * kPad, x, y)) {
+            page = *p;
             break;
         }
     if (!page) {
@@ -70,13 +72,17 @@ bool TexturePage::place(Texture* picture) {
     return true;
 }
 
+int TexturePage::shelfWidth(const Shelf& shelf) {
+    return shelf.y < kWhiteSide ? kSide - kWhiteSide : kSide;
+}
+
 bool TexturePage::allocate(int width, int height, int& x, int& y) {
     // The lowest shelf that takes the picture without wasting more than a quarter of its
     // height; else a new shelf; else any shelf it fits in.
     Shelf* fit = nullptr;
     Shelf* loose = nullptr;
     for (Shelf& s : shelves_) {
-        if (s.height < height || s.roomFor(width) < 0) continue;
+        if (s.height < height || s.roomFor(width, shelfWidth(s)) < 0) continue;
         if (s.height - height <= std::max(4, s.height / 4)) {
             fit = &s;
             break;
@@ -86,20 +92,20 @@ bool TexturePage::allocate(int width, int height, int& x, int& y) {
     if (!fit && nextShelfY_ + height <= kSide) {
         shelves_.push_back({nextShelfY_, height, 0, {}});
         nextShelfY_ += height;
-        fit = &shelves_.back();
+        fit = &shelves_.back();  // a picture is at most half a page wide
     }
     if (!fit) fit = loose;
     if (!fit) return false;
-    x = fit->roomFor(width);
+    x = fit->roomFor(width, shelfWidth(*fit));
     y = fit->y;
     fit->take(x, width);
     return true;
 }
 
-int TexturePage::Shelf::roomFor(int width) const {
+int TexturePage::Shelf::roomFor(int width, int across) const {
     for (const Gap& g : gaps)
         if (g.width >= width) return g.x;
-    return kSide - used >= width ? used : -1;
+    return across - used >= width ? used : -1;
 }
 
 void TexturePage::Shelf::take(int x, int width) {
@@ -162,6 +168,10 @@ unsigned TexturePage::nameFor(Texture* picture) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         // Texels outside the slots are never sampled: they are left as the driver gives them.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        static const std::vector<uint8_t> white(std::size_t(kWhiteSide) * kWhiteSide * 4, 255);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, kSide - kWhiteSide, 0, kWhiteSide, kWhiteSide, GL_RGBA,
+                        GL_UNSIGNED_BYTE, white.data());
         name_ = name;
         generation_ = generation;
     }

@@ -14,6 +14,7 @@
 // screens' pictures fill the room of the last ones instead of opening pages beside a few
 // long-lived pictures; a page is deleted when its last picture goes, which the texture
 // purge between screens brings about.
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -25,7 +26,13 @@ class TexturePage {
     // Page side in texels; a power of two, so that slot offsets map exactly into [0, 1].
     static constexpr int kSide = 2048;
     // Pictures with a larger side (backgrounds) keep a texture of their own.
-    static constexpr int kMaxPictureSide = 1022;
+    static constexpr int kMaxPictureSide = 1020;
+    // A block of white texels in every page's top-right corner, outside every slot, and
+    // the page coordinates of its centre: solid colour drawn from there samples exactly
+    // white, as from a white texture of its own, so plain rectangles join the page's run.
+    static constexpr int kWhiteSide = 4;
+    static constexpr float kWhiteU = float(kSide - kWhiteSide / 2) / float(kSide);
+    static constexpr float kWhiteV = float(kWhiteSide / 2) / float(kSide);
 
     // Puts `picture` in a page with room; false (the picture stays alone) when it is too
     // large, is a render target, is already placed, or has no size.
@@ -55,11 +62,14 @@ class TexturePage {
     struct Shelf {
         int y, height, used;
         std::vector<Gap> gaps;  // below `used`, sorted by x, never touching one another
-        // The leftmost room of `width` texels: a gap, else the end of the shelf; -1 if none.
-        int roomFor(int width) const;
+        // The leftmost room of `width` texels: a gap, else the end of the shelf if it may
+        // reach `across`; -1 if none.
+        int roomFor(int width, int across) const;
         void take(int x, int width);
         void give(int x, int width);
     };
+    // Texels a shelf may use across: the top shelf leaves room for the white block.
+    static int shelfWidth(const Shelf& shelf);
     std::vector<Shelf> shelves_;
     int nextShelfY_ = 0;
     int pictures_ = 0;

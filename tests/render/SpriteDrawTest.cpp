@@ -1,6 +1,7 @@
 // Sprites on the headless surface: transforms, anchors, z order, opacity, batching.
 #include "RenderFixture.h"
 #include "engine/core/Sprite.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/ScrollView.h"
 
@@ -262,6 +263,113 @@ TEST_F(SpriteDraw, ScrollViewsClipTheirContent) {
     EXPECT_TRUE(near(at(img.get(), 100, 100), 0, 0, 255));
     EXPECT_TRUE(near(at(img.get(), 450, 50), 0, 0, 0)) << "outside the outer scissor";
     EXPECT_TRUE(near(at(img.get(), 400, 400), 0, 0, 0));
+}
+
+// A large opaque picture drawn "over" at full opacity goes out with blending off; what it
+// draws must be what blending gives. Its twin is the same picture with a blend that stays
+// on and computes the same thing for opaque texels, (SRC_ALPHA, ONE_MINUS_SRC_ALPHA).
+TEST_F(SpriteDraw, ALargeOpaquePictureDrawsWhatBlendingDraws) {
+    const int w = 500, h = 600;
+    std::vector<uint8_t> px(std::size_t(w) * h * 4);
+    unsigned seed = 5;
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        px[i] = i % 4 == 3 ? 255 : uint8_t(seed >> 16);
+    }
+    RefPtr<Texture> picture(Texture::createWithPixels(px.data(), w, h));
+    ASSERT_TRUE(picture->isOpaque());
+    Size vs = director().getVisibleSize();
+    RefPtr<RenderTexture> target(RenderTexture::create(vs.width, vs.height));
+    target->setPosition(vs.width / 2, vs.height / 2);
+    auto build = [&](Node* parent) {
+        parent->addChild(LayerColor::create({30, 90, 160, 120}));
+        auto* back = Sprite::createWithTexture(picture.get());
+        back->setPosition(380.3f, 511.6f);
+        back->setScale(1.37f);
+        back->setRotation(7);
+        back->setColor({250, 200, 255});  // a tint keeps it opaque
+        parent->addChild(back);
+        auto* over = solidSprite(200, 200, {255, 255, 0, 255});
+        over->setOpacity(128);
+        over->setPosition(300, 400);
+        parent->addChild(over);
+        auto* faded = Sprite::createWithTexture(picture.get());
+        faded->setOpacity(200);
+        faded->setPosition(500, 700);
+        parent->addChild(faded);
+        return back;
+    };
+    auto draw = [&](const BlendFunc& blend) {
+        scene->removeAllChildren();
+        Node* content = Node::create();
+        build(content)->setBlendFunc(blend);
+        scene->addChild(content);
+        RefPtr<Image> onSurface = frame();
+        // The same into a transparent render target: its alpha must come out the same too.
+        target->clear(0, 0, 0, 0);
+        target->begin();
+        target->visitNode(content);
+        target->end();
+        return std::make_pair(onSurface, RefPtr<Image>(target->newImage()));
+    };
+    auto [replaced, replacedInTarget] = draw(BlendFunc{});
+    auto [blended, blendedInTarget] = draw({BlendFunc::SRC_ALPHA, BlendFunc::ONE_MINUS_SRC_ALPHA});
+    for (auto [a, b] :
+         {std::make_pair(replaced, blended), std::make_pair(replacedInTarget, blendedInTarget)}) {
+        ASSERT_EQ(a->getDataLen(), b->getDataLen());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < a->getDataLen(); ++i) differing += a->getData()[i] != b->getData()[i];
+        EXPECT_EQ(differing, 0u);
+    }
+    // The picture's texel under its centre, tinted, hides the backdrop; the translucent
+    // square drawn after it still blends over it.
+    const uint8_t* centre = at(replaced.get(), 380, 511);
+    EXPECT_EQ(centre[3], 255);
+    EXPECT_EQ(replacedInTarget->pixelAt(380, replacedInTarget->getHeight() - 1 - 511)[3], 255);
+    const uint8_t* square = at(replaced.get(), 300, 350);
+    const uint8_t* squareIn = replacedInTarget->pixelAt(300, replacedInTarget->getHeight() - 1 - 350);
+    EXPECT_GT(int(square[0]) + square[1], 255) << "yellow at half opacity over the picture";
+    EXPECT_EQ(squareIn[3], 255);
+}
+
+// Runs whose every vertex is opaque white are drawn without the colour product; one tinted
+// sprite in the run puts the product back for the whole run. Both must draw the same pixels.
+TEST_F(SpriteDraw, UntintedRunsDrawWhatTheColourProductDraws) {
+    const int w = 64, h = 48;
+    std::vector<uint8_t> px(std::size_t(w) * h * 4);
+    unsigned seed = 9;
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        px[i] = uint8_t(seed >> 16);
+    }
+    RefPtr<Texture> picture(Texture::createWithPixels(px.data(), w, h));
+    auto draw = [&](bool withTinted) {
+        scene->removeAllChildren();
+        scene->addChild(LayerColor::create({200, 120, 40, 255}));
+        for (int i = 0; i < 6; ++i) {
+            auto* s = Sprite::createWithTexture(picture.get());
+            s->setPosition(100.3f + 90 * float(i), 300.6f + 40 * float(i));
+            s->setScale(0.6f + 0.9f * float(i));
+            s->setRotation(float(17 * i));
+            scene->addChild(s);
+        }
+        auto* last = Sprite::createWithTexture(picture.get());
+        last->setPosition(700, 1000);
+        if (withTinted) last->setColor({254, 255, 255});
+        scene->addChild(last);
+        RefPtr<Image> img = frame();
+        EXPECT_EQ(renderer->getFrameStats().drawCalls, 2u);
+        return img;
+    };
+    RefPtr<Image> untinted = draw(false), tinted = draw(true);
+    ASSERT_EQ(untinted->getDataLen(), tinted->getDataLen());
+    std::size_t differing = 0;
+    // Rows below the last sprite (it differs by its tint).
+    const std::size_t rowsAbove =
+        std::size_t(tinted->getHeight() - 1000 + h) * std::size_t(tinted->getWidth()) * 4;
+    for (std::size_t i = rowsAbove; i < tinted->getDataLen(); ++i)
+        differing += untinted->getData()[i] != tinted->getData()[i];
+    EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace

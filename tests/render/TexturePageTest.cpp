@@ -160,6 +160,48 @@ TEST_F(TexturePages, ScreenAfterScreenFillsTheSlotsOfTheLastBesideAPictureKeptTh
     }
 }
 
+TEST_F(TexturePages, PlainColourBetweenPicturesOfAPageJoinsItsCallWithTheSamePixels) {
+    const int w = 41, h = 29;
+    std::vector<Texture*> paged, alone;
+    for (unsigned i = 0; i < 3; ++i) {
+        std::vector<uint8_t> px = noisyPixels(w, h, 11 + i);
+        paged.push_back(hold(Texture::createWithPixels(px.data(), w, h)));
+        alone.push_back(hold(Texture::createWithPixels(px.data(), w, h)));
+        ASSERT_TRUE(TexturePage::place(paged.back()));
+    }
+    // Rectangles of plain colour, opaque and translucent, first and between the sprites;
+    // sprites at whole and half pixels, enlarged.
+    auto draw = [&](const std::vector<Texture*>& pictures) {
+        scene->removeAllChildren();
+        for (int i = 0; i < 12; ++i) {
+            uint8_t alpha = i % 3 == 0 ? 255 : uint8_t(60 + 40 * (i % 3));
+            auto* rect = LayerColor::create({uint8_t(20 * i), uint8_t(200 - 15 * i), 90, alpha},
+                                            float(30 + 5 * i), float(25 + 3 * i));
+            rect->setPosition(float(15 + 55 * i), float(40 + 70 * i));
+            scene->addChild(rect);
+            auto* s = Sprite::createWithTexture(pictures[std::size_t(i) % pictures.size()]);
+            s->setPosition(float(30 + 55 * i) + (i % 2 ? 0.5f : 0), float(50 + 70 * i));
+            s->setScale(1 + 0.7f * float(i % 4));
+            scene->addChild(s);
+        }
+        auto* last = LayerColor::create({10, 220, 30, 255}, 40, 40);
+        last->setPosition(700, 950);
+        scene->addChild(last);
+        return frame();
+    };
+    RefPtr<Image> fromOwn = draw(alone);
+    EXPECT_EQ(renderer->getFrameStats().drawCalls, 25u) << "each picture and each rectangle alone";
+    RefPtr<Image> fromPage = draw(paged);
+    EXPECT_EQ(renderer->getFrameStats().drawCalls, 1u) << "the rectangles drawn from the page";
+    ASSERT_EQ(fromOwn->getDataLen(), fromPage->getDataLen());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < fromOwn->getDataLen(); ++i)
+        differing += fromOwn->getData()[i] != fromPage->getData()[i];
+    EXPECT_EQ(differing, 0u);
+    // The last rectangle's own colour, where no sprite covers it.
+    EXPECT_TRUE(render_test::near(at(fromPage.get(), 710, 960), 10, 220, 30, 0));
+}
+
 TEST_F(TexturePages, CachedAssetPicturesShareAPageAndItGoesWithTheirPurge) {
     std::string assets = render_test::scratchDir("page_assets");
     setAssetsDirectory(assets);
