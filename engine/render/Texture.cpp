@@ -49,14 +49,12 @@ class DecodeWorkers {
         static DecodeWorkers workers;
         return workers;
     }
-    std::future<Texture::Decoded> submit(std::packaged_task<Texture::Decoded()> job) {
-        std::future<Texture::Decoded> result = job.get_future();
+    void submit(std::packaged_task<Texture::Decoded()> job) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             queue_.push_back(std::move(job));
         }
         wake_.notify_one();
-        return result;
     }
     ~DecodeWorkers() {
         std::deque<std::packaged_task<Texture::Decoded()>> dropped;
@@ -95,6 +93,19 @@ class DecodeWorkers {
     bool stop_ = false;
 };
 
+// Pictures of createDecoding whose decoding waits to be asked for, oldest first, and the
+// frames drawn so far. Textures are made and drawn on the main thread; the lock is for a
+// texture released elsewhere.
+std::mutex g_waitingLock;
+std::vector<Texture*> g_waiting;
+uint64_t g_framesDrawn = 0;
+
+void forgetWaiting(Texture* texture) {
+    std::lock_guard<std::mutex> lock(g_waitingLock);
+    auto it = std::find(g_waiting.begin(), g_waiting.end(), texture);
+    if (it != g_waiting.end()) g_waiting.erase(it);
+}
+
 uint32_t be32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
@@ -125,6 +136,7 @@ void noteGLContextDestroyed() {
 }
 
 Texture::~Texture() {
+    if (waiting_.valid()) forgetWaiting(this);
     releaseGLTexture();
     if (page_) page_->remove(this);
 }
@@ -194,12 +206,49 @@ Texture* Texture::createDecoding(const std::string& path) {
         result.ok = true;
         return result;
     });
-    texture->decoding_ = DecodeWorkers::instance().submit(std::move(job));
+    texture->decoding_ = job.get_future();
+    texture->waiting_ = std::move(job);
+    texture->waitingSince_ = g_framesDrawn;
+    {
+        std::lock_guard<std::mutex> lock(g_waitingLock);
+        g_waiting.push_back(texture);
+    }
     return autoreleased(texture);
+}
+
+void Texture::requestDecoding() {
+    if (!waiting_.valid()) return;
+    forgetWaiting(this);
+    DecodeWorkers::instance().submit(std::move(waiting_));
+}
+
+void Texture::startWaitingDecodings(std::size_t atMost) {
+    std::lock_guard<std::mutex> lock(g_waitingLock);
+    // Oldest first, so the scan stops at the first picture made since the last frame.
+    std::size_t n = 0;
+    while (n < g_waiting.size() && n < atMost && g_waiting[n]->waitingSince_ < g_framesDrawn) ++n;
+    if (n == 0) return;
+    for (std::size_t i = 0; i < n; ++i) DecodeWorkers::instance().submit(std::move(g_waiting[i]->waiting_));
+    g_waiting.erase(g_waiting.begin(), g_waiting.begin() + std::ptrdiff_t(n));
+}
+
+std::size_t Texture::waitingDecodings() {
+    std::lock_guard<std::mutex> lock(g_waitingLock);
+    return g_waiting.size();
+}
+
+void Texture::noteFrameDrawn() {
+    ++g_framesDrawn;
 }
 
 void Texture::settle() const {
     if (!decoding_.valid()) return;
+    if (waiting_.valid()) {
+        // Wanted before it was asked for: decoded here, at once, rather than queued.
+        forgetWaiting(const_cast<Texture*>(this));
+        std::packaged_task<Decoded()> job = std::move(waiting_);  // a run task stays valid
+        job();
+    }
     Decoded result = decoding_.get();
     if (result.ok) {
         pixels_ = std::move(result.pixels);
