@@ -128,8 +128,12 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
 unsigned glContextGeneration() {
     return g_generation;
 }
-void noteGLContextCreated() {
+unsigned noteGLContextCreated() {
     g_generation = ++g_counter;
+    return g_generation;
+}
+void noteGLContextCurrent(unsigned generation) {
+    g_generation = generation;
 }
 void noteGLContextDestroyed() {
     g_generation = 0;
