@@ -28,15 +28,33 @@ Texture* autoreleased(Texture* t) {
     return t;
 }
 
-void premultiply(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
-    out.resize(in.size());
-    for (std::size_t i = 0; i < in.size(); i += 4) {
-        unsigned a = in[i + 3];
-        out[i] = uint8_t((in[i] * a + 127) / 255);
-        out[i + 1] = uint8_t((in[i + 1] * a + 127) / 255);
-        out[i + 2] = uint8_t((in[i + 2] * a + 127) / 255);
-        out[i + 3] = uint8_t(a);
+// c · a / 255, rounded to nearest: the same as (c · a + 127) / 255 for every c and a, in
+// shifts the compiler can vectorise.
+inline uint8_t timesAlpha(unsigned c, unsigned a) {
+    unsigned t = c * a + 128;
+    return uint8_t((t + (t >> 8)) >> 8);
+}
+
+// The premultiplied copy of straight RGBA `in`; false, with `out` left empty, when every
+// pixel is opaque, so the pixels need no copy: premultiplying would change nothing.
+bool premultiply(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+    bool opaque = true;
+    for (std::size_t i = 3; i < in.size() && opaque; i += 4) opaque = in[i] == 255;
+    if (opaque) {
+        std::vector<uint8_t>().swap(out);
+        return false;
     }
+    out.resize(in.size());
+    const uint8_t* src = in.data();
+    uint8_t* dst = out.data();
+    for (std::size_t i = 0; i < in.size(); i += 4) {
+        unsigned a = src[i + 3];
+        dst[i] = timesAlpha(src[i], a);
+        dst[i + 1] = timesAlpha(src[i + 1], a);
+        dst[i + 2] = timesAlpha(src[i + 2], a);
+        dst[i + 3] = uint8_t(a);
+    }
+    return true;
 }
 
 // A few threads that decode pictures, in the order asked. At exit the pictures being
@@ -206,7 +224,7 @@ Texture* Texture::createDecoding(const std::string& path) {
             image.getHeight() != int(h))
             return result;
         result.pixels = image.takeData();
-        premultiply(result.pixels, result.premultiplied);
+        result.opaque = !premultiply(result.pixels, result.premultiplied);
         result.ok = true;
         return result;
     });
@@ -257,6 +275,7 @@ void Texture::settle() const {
     if (result.ok) {
         pixels_ = std::move(result.pixels);
         premultiplied_ = std::move(result.premultiplied);
+        opaque_ = result.opaque;
         return;
     }
     failed_ = true;
@@ -326,9 +345,9 @@ const std::vector<uint8_t>& Texture::uploadCopy() {
         dropUploadCopy();
         return premultiplied_;
     }
-    // Premultiplied by the decoding worker, or here.
-    if (premultiplied_.size() != pixels_.size()) premultiply(pixels_, premultiplied_);
-    return premultiplied_;
+    // Premultiplied by the decoding worker, or here; an opaque picture is its own copy.
+    if (!opaque_ && premultiplied_.size() != pixels_.size()) opaque_ = !premultiply(pixels_, premultiplied_);
+    return opaque_ ? pixels_ : premultiplied_;
 }
 
 void Texture::releaseGLTexture() {

@@ -85,6 +85,7 @@ class Texture : public Ref {
 
     struct Decoded {
         bool ok = false;
+        bool opaque = false;  // then `premultiplied` is empty: the pixels are their own copy
         std::vector<uint8_t> pixels, premultiplied;
     };
 
@@ -93,7 +94,8 @@ class Texture : public Ref {
     Texture() = default;
     void upload();
     // Premultiplied pixels ready for an upload (empty for render targets and empty
-    // textures); the upload drops them afterwards with dropUploadCopy().
+    // textures; the pixels themselves when every one is opaque); the upload drops them
+    // afterwards with dropUploadCopy().
     const std::vector<uint8_t>& uploadCopy();
     void dropUploadCopy() { std::vector<uint8_t>().swap(premultiplied_); }
     // Takes the background decoding's result, waiting for it if need be.
@@ -103,6 +105,7 @@ class Texture : public Ref {
     int height_ = 0;
     mutable std::vector<uint8_t> pixels_;
     mutable std::vector<uint8_t> premultiplied_;  // ready for upload, from the decoding
+    mutable bool opaque_ = false;                 // every pixel opaque: no premultiplied copy
     mutable std::future<Decoded> decoding_;
     // The decoding not yet handed to the workers (see requestDecoding), and the number of
     // frames drawn when it was made.
