@@ -4,10 +4,12 @@
 // bare SDL + GLES 2 program (bench/bare/bare_picture.cpp, linking SDL2, SDL2_image and GLES 2
 // only) that opens the same kind of surface, decodes the title's background picture, draws
 // it once and swaps. Their ratio is the start-up's overhead over
-// what any program showing that picture pays.
+// what any program showing that picture pays. Besides wall time each reports "cpu_ms", the
+// child's user and system CPU (all its threads) per run, from the kernel's accounting.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +24,9 @@ namespace {
 constexpr int kWidth = 768, kHeight = 1024;  // the bare program's size too
 const char* const kPicture = POPCORN_ASSETS_DIR "/splash_bg.png";
 
-// Runs argv to its end; false when it cannot be started or fails.
-bool runProcess(std::vector<std::string> args) {
+// Runs argv to its end, adding its CPU seconds (user and system) to `cpu`; false when it
+// cannot be started or fails.
+bool runProcess(std::vector<std::string> args, double& cpu) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -36,33 +39,45 @@ bool runProcess(std::vector<std::string> args) {
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return false;
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage = {};
+    wait4(pid, &status, 0, &usage);
+    cpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void reportCpu(benchmark::State& state, double cpu) {
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
 
 void BM_StartUp_Game(benchmark::State& state) {
     namespace fs = std::filesystem;
     fs::path data = fs::temp_directory_path() / ("startup_bench_" + std::to_string(::getpid()));
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(data);
         state.ResumeTiming();
         if (!runProcess({POPCORN_RUNNER, "--seconds", "0.0167", "--host", "offline", "--data", data.string(),
-                         "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)})) {
+                         "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)},
+                        cpu)) {
             state.SkipWithError("the runner failed");
             break;
         }
     }
     fs::remove_all(data);
+    reportCpu(state, cpu);
 }
 
 void BM_StartUp_Bare(benchmark::State& state) {
+    double cpu = 0;
     for (auto _ : state) {
-        if (!runProcess({POPCORN_BARE_PICTURE, kPicture})) {
+        if (!runProcess({POPCORN_BARE_PICTURE, kPicture}, cpu)) {
             state.SkipWithError("the bare program failed");
             break;
         }
     }
+    reportCpu(state, cpu);
 }
 
 BENCHMARK(BM_StartUp_Game)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,10 +2,9 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
-#include <link.h>
 #include <sanitizer/lsan_interface.h>
 
-#include <cstddef>
+#include "apps/common/LoadedLibraries.h"
 
 // Blocks that SDL's video and audio drivers (and the D-Bus connection SDL's video opens
 // when it looks for a display), Mesa's software GL and the font libraries keep until exit.
@@ -30,12 +29,7 @@ void holdGraphicsLibrary() {
 }
 
 void holdLoadedLibraries() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD);
-            return 0;
-        },
-        nullptr);
+    keepLoadedLibraries();
 }
 
 void checkLeaksNow() {

@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 #include <unistd.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <charconv>
@@ -320,24 +317,8 @@ Session::~Session() {
     finish();
 }
 
-namespace {
-// The C library's heap keeps memory flat across games. By default glibc raises its mmap
-// threshold each time a large block is freed, so later pictures, sounds and photographs
-// come from the heap, whose holes are seldom given back, and each game's peak lands a
-// little higher; and each thread that allocates may get an arena of its own. A fixed
-// threshold (large blocks mapped, and unmapped when freed) and two arenas keep the peak
-// of game 1 the peak of every game (bench/memory_games.sh).
-void keepHeapFlat() {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    mallopt(M_ARENA_MAX, 2);
-#endif
-}
-}  // namespace
-
 bool Session::start(std::string& error) {
     started_ = true;
-    keepHeapFlat();
     engine::setLogEchoLevel(options_.logLevel);
     engine::ApplicationServices::setMode(options_.headless ? engine::PlatformMode::Headless
                                                            : engine::PlatformMode::Desktop);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "apps/common/Heap.h"
 #include "apps/common/LeakCheck.h"
 #include "apps/common/Session.h"
 #include "engine/core/Application.h"
@@ -149,6 +150,7 @@ class Player {
 }  // namespace
 
 int main(int argc, char** argv) {
+    apps::keepHeapFlat();
     apps::SessionOptions options;
     options.host = apps::HostMode::Probe;
     long frames = 0;

@@ -3,6 +3,7 @@
 // trace, screenshots and scene dumps as its output. Run with --help for the options.
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/Heap.h"
 #include "apps/common/LeakCheck.h"
 #include "apps/common/RoutePlayer.h"
 #include "apps/common/SceneDump.h"
@@ -34,6 +36,26 @@ constexpr double kDefaultSeconds = 10;
 constexpr double kUntilSceneLimit = 300;
 constexpr int64_t kSceneSampleFrames = 30;
 constexpr double kSecondsPerGame = 900;  // the limit of a --play run, per game
+
+// A stop asked for from outside (SIGTERM, SIGINT): the frame being run is finished, then
+// the run ends as at its time limit (outputs closed, settings saved) with the exit status
+// 128 + the signal's number, as a shell reports a program the signal ended.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void onStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+void catchStopSignals() {
+    // SDL would turn these into a quit event, which a run on the simulated clock never
+    // reads; it leaves a handler already installed alone, and the hint keeps it so.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
 
 struct Timed {
     int64_t frame;
@@ -126,7 +148,10 @@ void printHelp() {
         "Besides the engine's events the trace holds \"script\" {line,action} when a script\n"
         "line starts, \"background\" and \"foreground\", \"screenshot\" and \"dump\" {file,ok},\n"
         "and \"quit\" when the game ends its main loop.\n"
-        "Exit status: 0 done, 1 the run failed, 2 bad command line or script.\n";
+        "SIGTERM and SIGINT end the run after the frame being run, as its time limit\n"
+        "does: outputs written, settings saved.\n"
+        "Exit status: 0 done, 1 the run failed, 2 bad command line or script, 128 + N\n"
+        "stopped by signal N (143 SIGTERM, 130 SIGINT).\n";
     std::fputs(apps::wrapHelp(text).c_str(), stdout);
 }
 
@@ -296,6 +321,7 @@ class Runner {
             if (drawn && frameStats_) writeFrameStats();
             if (drawn) view_->swapBuffers();
 
+            if (g_stopSignal != 0) break;
             if (director.isEnding()) {
                 engine::trace::Event("quit");
                 if (!soak_ || soak_->done()) break;
@@ -369,6 +395,11 @@ class Runner {
             std::fprintf(stderr, "%s: cannot write the trace file %s\n", kProgram,
                          o_.session.traceFile.c_str());
             status = 1;
+        }
+        if (int signal = g_stopSignal; signal != 0) {
+            std::fprintf(stderr, "%s: stopped by signal %d after the frame at %.2f s\n", kProgram, signal,
+                         now_);
+            status = 128 + signal;
         }
         return status;
     }
@@ -560,6 +591,7 @@ class Runner {
 }  // namespace
 
 int main(int argc, char** argv) {
+    apps::keepHeapFlat();
     // Headless whatever the environment chose: no window, no sound device.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -570,6 +602,7 @@ int main(int argc, char** argv) {
         printHelp();
         return 0;
     }
+    catchStopSignals();
     std::vector<apps::ScriptCommand> script;
     if (!options.scriptFile.empty()) {
         apps::ScriptError error;

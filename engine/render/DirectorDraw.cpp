@@ -6,9 +6,32 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
+#include "engine/core/Sprite.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
+namespace {
+
+// Pictures handed to the decoding workers each frame besides the ones drawn: enough to have
+// a screen's hidden pictures ready within a second, few enough not to crowd its frames.
+constexpr std::size_t kDecodingsPerFrame = 4;
+
+// Asks for the decoding of every picture the frame is about to draw (visible, not fully
+// transparent, not collapsed to a line by a zero scale), so that they decode side by side
+// before the draw waits for the first of them. A hint only: a picture missed here is
+// decoded when drawn, and one asked for needlessly is decoded a little early.
+void requestDrawnPictures(Node* node, const AffineTransform& parent) {
+    if (!node->isVisible()) return;
+    AffineTransform world = parent * node->getNodeToParentTransform();
+    if (world.determinant() == 0) return;  // nothing below it covers a pixel
+    if (auto* sprite = dynamic_cast<Sprite*>(node);
+        sprite && sprite->getTexture() && sprite->getOpacity() > 0)
+        sprite->getTexture()->requestDecoding();
+    for (Node* child : node->getChildren()) requestDrawnPictures(child, world);
+}
+
+}  // namespace
 
 void Director::visitInPasses(Node* root, Renderer& renderer, const AffineTransform& parentTransform,
                              VisitContext& context) {
@@ -46,6 +69,10 @@ void Director::drawScene() {
             fade = (1 - p) * 2;
         }
     }
+    if (shown && Texture::waitingDecodings() > 0) {
+        requestDrawnPictures(shown, AffineTransform::identity());
+        Texture::startWaitingDecodings(kDecodingsPerFrame);
+    }
     if (shown) visitInPasses(shown, *renderer_, AffineTransform::identity(), visitContext_);
     if (transition_.active) {
         if (!fadeLayer_) {
@@ -58,6 +85,7 @@ void Director::drawScene() {
         visitInPasses(fadeLayer_, *renderer_, AffineTransform::identity(), visitContext_);
     }
     renderer_->endFrame();
+    Texture::noteFrameDrawn();
 }
 
 }  // namespace engine

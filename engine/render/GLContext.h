@@ -6,7 +6,10 @@ namespace engine {
 
 // 0 while no context exists.
 unsigned glContextGeneration();
-void noteGLContextCreated();
+// A new context is current: returns its generation.
+unsigned noteGLContextCreated();
+// An existing context of that generation is current again: what was made in it is valid.
+void noteGLContextCurrent(unsigned generation);
 void noteGLContextDestroyed();
 
 }  // namespace engine

@@ -238,20 +238,29 @@ bool Image::initWithImageData(const void* data, std::size_t size) {
     }
     bool alpha = SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || surface->format->palette != nullptr ||
                  SDL_HasColorKey(surface);
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
-    if (!rgba) {
-        ENGINE_WARN("Image: cannot convert the picture: %s", SDL_GetError());
-        return false;
+    // A PNG with alpha decodes straight to RGBA: converting it would only copy it.
+    SDL_Surface* rgba = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        if (!rgba) {
+            ENGINE_WARN("Image: cannot convert the picture: %s", SDL_GetError());
+            return false;
+        }
     }
     width_ = rgba->w;
     height_ = rgba->h;
     hasAlpha_ = alpha && !jpeg;
-    pixels_.resize(std::size_t(width_) * height_ * 4);
     SDL_LockSurface(rgba);
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(&pixels_[std::size_t(y) * width_ * 4],
-                    static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, std::size_t(width_) * 4);
+    const auto* rows = static_cast<const uint8_t*>(rgba->pixels);
+    const std::size_t rowBytes = std::size_t(width_) * 4;
+    if (std::size_t(rgba->pitch) == rowBytes) {
+        pixels_.assign(rows, rows + rowBytes * height_);  // one copy, no clearing first
+    } else {
+        pixels_.resize(rowBytes * height_);
+        for (int y = 0; y < height_; ++y)
+            std::memcpy(&pixels_[std::size_t(y) * rowBytes], rows + std::size_t(y) * rgba->pitch, rowBytes);
+    }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return true;

@@ -8,6 +8,9 @@ namespace engine {
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
     if (!texture_ || contentSize_.width <= 0 || contentSize_.height <= 0) return;
+    // A zero scale collapses the quad: it covers no pixel, and its picture need not be
+    // decoded for it (pictures made at scale 0 grow in later).
+    if (transform.determinant() == 0) return;
     float tw = float(texture_->getPixelsWide()), th = float(texture_->getPixelsHigh());
     if (tw <= 0 || th <= 0) return;
     // Texture rows run top to bottom for pictures; render targets hold theirs bottom up.

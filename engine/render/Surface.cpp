@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,16 @@
 namespace engine {
 
 namespace {
+
+// Surfaces alive, oldest first. When the surface whose context is current goes while
+// others stay (a second surface opened for a while), the newest remaining one's context is
+// made current again: GL calls would otherwise go to no context at all, and what was made
+// in that context (textures, the renderer's buffers) is still valid there.
+std::vector<Surface*>& liveSurfaces() {
+    static std::vector<Surface*> live;
+    return live;
+}
+Surface* g_current = nullptr;
 
 // Where only an X display is named, SDL is told to use X11: left to itself it tries
 // Wayland first, whose library complains on stderr when no Wayland session runs.
@@ -125,7 +136,9 @@ std::unique_ptr<Surface> Surface::create(const Options& options) {
     surface->context_ = context;
     surface->headless_ = options.headless;
     surface->updateSize();
-    noteGLContextCreated();
+    surface->generation_ = noteGLContextCreated();
+    liveSurfaces().push_back(surface.get());
+    g_current = surface.get();
     logMessage(LogLevel::Info, "engine", "Surface: %dx%d %s, %s", surface->width_, surface->height_,
                options.headless ? "headless" : "window",
                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -133,9 +146,16 @@ std::unique_ptr<Surface> Surface::create(const Options& options) {
 }
 
 Surface::~Surface() {
-    noteGLContextDestroyed();
+    auto& live = liveSurfaces();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    const bool wasCurrent = g_current == this;
+    if (wasCurrent) {
+        g_current = nullptr;
+        noteGLContextDestroyed();
+    }
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
+    if (wasCurrent && !live.empty()) live.back()->makeCurrent();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -146,6 +166,8 @@ void Surface::updateSize() {
 
 void Surface::makeCurrent() {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    g_current = this;
+    noteGLContextCurrent(generation_);
 }
 
 void Surface::swap() {

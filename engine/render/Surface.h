@@ -34,7 +34,8 @@ class Surface {
     void updateSize();
     // Shows the frame drawn so far.
     void swap();
-    // Makes this surface's GL context current again (after another context was used).
+    // Makes this surface's GL context current again (after another context was used). A
+    // surface that goes while its context is current hands over to the newest one left.
     void makeCurrent();
     // The back buffer (what has been drawn since the last swap) as a picture, top row
     // first; null without a context.
@@ -47,6 +48,7 @@ class Surface {
     void* context_ = nullptr;
     int width_ = 0, height_ = 0;
     bool headless_ = false;
+    unsigned generation_ = 0;  // its context's (see GLContext.h)
 };
 
 // Whether a window can be opened: SDL's video starts on a driver with a display (not the

@@ -35,15 +35,33 @@ bool allOpaque(const std::vector<uint8_t>& rgba) {
     return true;
 }
 
-void premultiply(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
-    out.resize(in.size());
-    for (std::size_t i = 0; i < in.size(); i += 4) {
-        unsigned a = in[i + 3];
-        out[i] = uint8_t((in[i] * a + 127) / 255);
-        out[i + 1] = uint8_t((in[i + 1] * a + 127) / 255);
-        out[i + 2] = uint8_t((in[i + 2] * a + 127) / 255);
-        out[i + 3] = uint8_t(a);
+// c · a / 255, rounded to nearest: the same as (c · a + 127) / 255 for every c and a, in
+// shifts the compiler can vectorise.
+inline uint8_t timesAlpha(unsigned c, unsigned a) {
+    unsigned t = c * a + 128;
+    return uint8_t((t + (t >> 8)) >> 8);
+}
+
+// The premultiplied copy of straight RGBA `in`; false, with `out` left empty, when every
+// pixel is opaque, so the pixels need no copy: premultiplying would change nothing.
+bool premultiply(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+    bool opaque = true;
+    for (std::size_t i = 3; i < in.size() && opaque; i += 4) opaque = in[i] == 255;
+    if (opaque) {
+        std::vector<uint8_t>().swap(out);
+        return false;
     }
+    out.resize(in.size());
+    const uint8_t* src = in.data();
+    uint8_t* dst = out.data();
+    for (std::size_t i = 0; i < in.size(); i += 4) {
+        unsigned a = src[i + 3];
+        dst[i] = timesAlpha(src[i], a);
+        dst[i + 1] = timesAlpha(src[i + 1], a);
+        dst[i + 2] = timesAlpha(src[i + 2], a);
+        dst[i + 3] = uint8_t(a);
+    }
+    return true;
 }
 
 // A few threads that decode pictures, in the order asked. At exit the pictures being
@@ -56,14 +74,12 @@ class DecodeWorkers {
         static DecodeWorkers workers;
         return workers;
     }
-    std::future<Texture::Decoded> submit(std::packaged_task<Texture::Decoded()> job) {
-        std::future<Texture::Decoded> result = job.get_future();
+    void submit(std::packaged_task<Texture::Decoded()> job) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             queue_.push_back(std::move(job));
         }
         wake_.notify_one();
-        return result;
     }
     ~DecodeWorkers() {
         std::deque<std::packaged_task<Texture::Decoded()>> dropped;
@@ -102,6 +118,19 @@ class DecodeWorkers {
     bool stop_ = false;
 };
 
+// Pictures of createDecoding whose decoding waits to be asked for, oldest first, and the
+// frames drawn so far. Textures are made and drawn on the main thread; the lock is for a
+// texture released elsewhere.
+std::mutex g_waitingLock;
+std::vector<Texture*> g_waiting;
+uint64_t g_framesDrawn = 0;
+
+void forgetWaiting(Texture* texture) {
+    std::lock_guard<std::mutex> lock(g_waitingLock);
+    auto it = std::find(g_waiting.begin(), g_waiting.end(), texture);
+    if (it != g_waiting.end()) g_waiting.erase(it);
+}
+
 uint32_t be32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
@@ -124,14 +153,19 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
 unsigned glContextGeneration() {
     return g_generation;
 }
-void noteGLContextCreated() {
+unsigned noteGLContextCreated() {
     g_generation = ++g_counter;
+    return g_generation;
+}
+void noteGLContextCurrent(unsigned generation) {
+    g_generation = generation;
 }
 void noteGLContextDestroyed() {
     g_generation = 0;
 }
 
 Texture::~Texture() {
+    if (waiting_.valid()) forgetWaiting(this);
     releaseGLTexture();
     if (page_) page_->remove(this);
 }
@@ -198,17 +232,53 @@ Texture* Texture::createDecoding(const std::string& path) {
             image.getHeight() != int(h))
             return result;
         result.pixels = image.takeData();
-        premultiply(result.pixels, result.premultiplied);
-        result.opaque = allOpaque(result.pixels);
+        result.opaque = !premultiply(result.pixels, result.premultiplied);
         result.ok = true;
         return result;
     });
-    texture->decoding_ = DecodeWorkers::instance().submit(std::move(job));
+    texture->decoding_ = job.get_future();
+    texture->waiting_ = std::move(job);
+    texture->waitingSince_ = g_framesDrawn;
+    {
+        std::lock_guard<std::mutex> lock(g_waitingLock);
+        g_waiting.push_back(texture);
+    }
     return autoreleased(texture);
+}
+
+void Texture::requestDecoding() {
+    if (!waiting_.valid()) return;
+    forgetWaiting(this);
+    DecodeWorkers::instance().submit(std::move(waiting_));
+}
+
+void Texture::startWaitingDecodings(std::size_t atMost) {
+    std::lock_guard<std::mutex> lock(g_waitingLock);
+    // Oldest first, so the scan stops at the first picture made since the last frame.
+    std::size_t n = 0;
+    while (n < g_waiting.size() && n < atMost && g_waiting[n]->waitingSince_ < g_framesDrawn) ++n;
+    if (n == 0) return;
+    for (std::size_t i = 0; i < n; ++i) DecodeWorkers::instance().submit(std::move(g_waiting[i]->waiting_));
+    g_waiting.erase(g_waiting.begin(), g_waiting.begin() + std::ptrdiff_t(n));
+}
+
+std::size_t Texture::waitingDecodings() {
+    std::lock_guard<std::mutex> lock(g_waitingLock);
+    return g_waiting.size();
+}
+
+void Texture::noteFrameDrawn() {
+    ++g_framesDrawn;
 }
 
 void Texture::settle() const {
     if (!decoding_.valid()) return;
+    if (waiting_.valid()) {
+        // Wanted before it was asked for: decoded here, at once, rather than queued.
+        forgetWaiting(const_cast<Texture*>(this));
+        std::packaged_task<Decoded()> job = std::move(waiting_);  // a run task stays valid
+        job();
+    }
     Decoded result = decoding_.get();
     if (result.ok) {
         pixels_ = std::move(result.pixels);
@@ -284,9 +354,9 @@ const std::vector<uint8_t>& Texture::uploadCopy() {
         dropUploadCopy();
         return premultiplied_;
     }
-    // Premultiplied by the decoding worker, or here.
-    if (premultiplied_.size() != pixels_.size()) premultiply(pixels_, premultiplied_);
-    return premultiplied_;
+    // Premultiplied by the decoding worker, or here; an opaque picture is its own copy.
+    if (!opaque_ && premultiplied_.size() != pixels_.size()) opaque_ = !premultiply(pixels_, premultiplied_);
+    return opaque_ ? pixels_ : premultiplied_;
 }
 
 void Texture::releaseGLTexture() {

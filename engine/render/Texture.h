@@ -1,9 +1,12 @@
 #pragma once
 // A picture the renderer can draw. Its size is known as soon as it exists, with or without a
 // GL context; the GL texture is made on first draw. A picture file opened with
-// createDecoding is decoded by a background worker from then on: its pixels are waited for
-// only when first used (drawn or read), so a screen's pictures decode side by side while
-// the screen is built.
+// createDecoding is decoded only once it is wanted: the director asks for the pictures a
+// frame is about to draw (requestDecoding; background workers decode them side by side),
+// and for the others a few a frame from the frame after they were made
+// (startWaitingDecodings). A screen's first frame thus decodes only what it shows; pictures
+// made hidden, at scale 0 or for later decode after it. Pixels used before their decoding
+// started (read, or drawn without being asked for) are decoded there and then.
 // Picture textures are uploaded with premultiplied alpha; render-target textures hold
 // straight alpha (see RenderTexture).
 #include <cstdint>
@@ -40,6 +43,15 @@ class Texture : public Ref {
     static Texture* createDecoding(const std::string& path);
     // True once a background decoding has finished and failed.
     bool decodingFailed();
+    // Hands a picture of createDecoding that still waits to the background workers.
+    void requestDecoding();
+    // Hands up to `atMost` waiting pictures to the workers, oldest first, of those that were
+    // already waiting when the last frame was drawn (see noteFrameDrawn).
+    static void startWaitingDecodings(std::size_t atMost);
+    // Pictures of createDecoding whose decoding has not started.
+    static std::size_t waitingDecodings();
+    // The director's mark after each drawn frame.
+    static void noteFrameDrawn();
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -79,7 +91,7 @@ class Texture : public Ref {
 
     struct Decoded {
         bool ok = false;
-        bool opaque = false;
+        bool opaque = false;  // then `premultiplied` is empty: the pixels are their own copy
         std::vector<uint8_t> pixels, premultiplied;
     };
 
@@ -88,7 +100,8 @@ class Texture : public Ref {
     Texture() = default;
     void upload();
     // Premultiplied pixels ready for an upload (empty for render targets and empty
-    // textures); the upload drops them afterwards with dropUploadCopy().
+    // textures; the pixels themselves when every one is opaque); the upload drops them
+    // afterwards with dropUploadCopy().
     const std::vector<uint8_t>& uploadCopy();
     void dropUploadCopy() { std::vector<uint8_t>().swap(premultiplied_); }
     // Takes the background decoding's result, waiting for it if need be.
@@ -98,9 +111,13 @@ class Texture : public Ref {
     int height_ = 0;
     mutable std::vector<uint8_t> pixels_;
     mutable std::vector<uint8_t> premultiplied_;  // ready for upload, from the decoding
+    mutable bool opaque_ = false;                 // every pixel opaque: no premultiplied copy
     mutable std::future<Decoded> decoding_;
+    // The decoding not yet handed to the workers (see requestDecoding), and the number of
+    // frames drawn when it was made.
+    mutable std::packaged_task<Decoded()> waiting_;
+    uint64_t waitingSince_ = 0;
     mutable bool failed_ = false;
-    mutable bool opaque_ = false;
     std::string path_;
     bool renderTarget_ = false;
     unsigned name_ = 0;

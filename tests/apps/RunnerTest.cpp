@@ -3,17 +3,24 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "engine/render/Image.h"
 #include "support/TempDir.h"
 #include "tests/apps/RunnerSupport.h"
+
+extern char** environ;
 
 using apps_test::runRunner;
 using apps_test::Trace;
@@ -108,6 +115,61 @@ TEST_F(Runner, AFreshStartShowsTheTitleScreenAndWritesEveryOutput) {
     const rapidjson::Value* layer = screenLayer(dump);
     ASSERT_NE(layer, nullptr);
     EXPECT_STREQ((*layer)["class"].GetString(), "Splash");
+}
+
+// SIGTERM and SIGINT stop a long run once its frame is done, as its time limit would: the
+// settings are saved, the run's summary and trace are written, and the exit status tells
+// which signal stopped it.
+TEST_F(Runner, AStopSignalEndsTheRunAfterItsFrameWithTheSettingsSaved) {
+    struct Case {
+        int signal, status;
+    };
+    for (const Case c : {Case{SIGTERM, 143}, Case{SIGINT, 130}}) {
+        SCOPED_TRACE(c.signal);
+        std::filesystem::remove_all(data());
+        const std::string traceFile = file("trace.jsonl");
+        std::filesystem::remove(traceFile);
+        std::vector<std::string> args{POPCORN_RUNNER, "--seconds", "600",    "--data",
+                                      data(),         "--trace",   traceFile};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, file("runner.out").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, file("runner.err").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        // Once the title screen runs (the first-run settings are written at the launch).
+        // Polls `done` (asked once a try: waitpid reaps only once) for up to 30 s.
+        auto waitFor = [](auto done) {
+            for (int i = 0; i < 600; ++i) {
+                if (done()) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            return false;
+        };
+        bool titled =
+            waitFor([&] { return apps_test::readText(traceFile).find("\"Splash\"") != std::string::npos; });
+        EXPECT_TRUE(titled);
+        kill(pid, c.signal);
+        int status = 0;
+        bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        ASSERT_TRUE(ended) << "still running after the signal";
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        EXPECT_NE(apps_test::readText(data() + "/settings.txt").find("b\tisFirstTime\t1\n"),
+                  std::string::npos);
+        EXPECT_NE(apps_test::readText(file("runner.out")).find("frames ("), std::string::npos);
+        EXPECT_NE(apps_test::readText(file("runner.err")).find("stopped by signal"), std::string::npos);
+    }
 }
 
 // A second start from the same directory finds the player's settings and writes only the

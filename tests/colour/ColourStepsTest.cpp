@@ -50,10 +50,10 @@ class ColourScene : public CookingScene {
             kernels[k] = addProp(maker, colour::randomKernelPicture(k), {217, 236}, 1, 0);
             kernels[k]->setVisible(false);
         }
-        // The pan's values, or the machine's (whose tail cases are replaced: this scene's
-        // pour tail is 9, the bowl's z, and 12, the pile reset).
-        colour::Form form = colour::formOf(machineForm ? colour::Maker::Machine : colour::Maker::Pan, *this);
-        form.tailCases = {9, 12};
+        // The pan's values, or the machine's, with this scene's pour tail: 9, the bowl's z,
+        // and 12, the pile reset.
+        colour::Form form =
+            colour::formOf(machineForm ? colour::Maker::Machine : colour::Maker::Pan, *this, {9, 12});
         colour::Hooks hooks;
         hooks.starBurst = [this] { DelayParticle(1, maker, {100, 100}); };
         hooks.kernelFalls = [this](int k, float delay) {

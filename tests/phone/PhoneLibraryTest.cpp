@@ -12,7 +12,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <jni.h>
-#include <link.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +22,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "apps/common/LoadedLibraries.h"
 
 // The VM raises SIGSEGV on purpose (null checks, safepoints) and keeps its memory to the end.
 extern "C" const char* __asan_default_options() {
@@ -37,17 +38,6 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Every library loaded by now stays loaded: a stop closes the surface, and the graphics
-// driver then unloaded would leave blocks the leak checker can no longer tell from ours.
-void holdLoadedLibraries() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD);
-            return 0;
-        },
-        nullptr);
-}
 
 const std::string kBuild = POPCORN_BINARY_DIR;
 const std::string kAssets = kBuild + "/assets";
@@ -212,7 +202,10 @@ struct Host {
     std::string gl(const std::string& what, const std::string& arg = "") {
         std::string r = jvm().callString(
             harness, "onGlThread", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;", what, &arg);
-        if (what == "start" && r == "true") holdLoadedLibraries();
+        // Every library loaded by now stays loaded: a stop closes the surface, and the
+        // graphics driver then unloaded would leave blocks the leak checker cannot tell
+        // from ours.
+        if (what == "start" && r == "true") apps::keepLoadedLibraries();
         return r;
     }
     std::string here(const std::string& what, const std::string& arg = "") {

@@ -224,3 +224,38 @@ TEST(SurfaceViewInput, MouseFingersAndKeysBecomeEngineInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second surface opened for a while and closed again (the input test above does so)
+// hands the GL context back to the surface still open: its frames keep drawing, with the
+// pictures and renderer made before.
+class SecondSurface : public render_test::RenderTest {};
+
+TEST_F(SecondSurface, ClosingItLeavesTheFirstDrawing) {
+    Texture* red = Texture::createSolid(8, 8, {255, 0, 0, 255});
+    auto* sprite = Sprite::createWithTexture(red);
+    sprite->setPosition(100, 100);
+    sprite->setScale(10);
+    scene->addChild(sprite);
+    RefPtr<Image> before = frame();
+    ASSERT_TRUE(before);
+    EXPECT_TRUE(near(at(before.get(), 100, 100), 255, 0, 0));
+
+    Surface::Options o;
+    o.headless = true;
+    o.width = 64;
+    o.height = 48;
+    std::unique_ptr<Surface> second = Surface::create(o);
+    ASSERT_TRUE(second);
+    second.reset();
+
+    sprite->setPosition(300, 300);
+    RefPtr<Image> after = frame();
+    ASSERT_TRUE(after) << "no context left current";
+    EXPECT_EQ(after->getWidth(), surface->getWidth());
+    EXPECT_TRUE(near(at(after.get(), 300, 300), 255, 0, 0));
+    EXPECT_FALSE(near(at(after.get(), 100, 100), 255, 0, 0));
+}
+
+}  // namespace

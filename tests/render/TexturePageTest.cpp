@@ -33,6 +33,14 @@ Texture* kept(Texture* t) {
 
 class TexturePages : public render_test::RenderTest {
   protected:
+    // From no page at all: where a picture lands decides which float values the rasteriser
+    // rounds, so pages left by earlier tests in the process would change the outcome.
+    void SetUp() override {
+        RenderTest::SetUp();
+        TextureCache::instance().removeAllTextures();
+        AutoreleasePool::instance().drain();
+        ASSERT_EQ(TexturePage::count(), 0u) << "pages left by earlier tests";
+    }
     void TearDown() override {
         for (Texture* t : held) t->release();
         RenderTest::TearDown();

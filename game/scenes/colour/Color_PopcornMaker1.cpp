@@ -10,7 +10,9 @@ std::string Color_PopcornMaker1::kernelPicture(int k) {
 }
 
 void Color_PopcornMaker1::addKernelBowl() {
-    const colour::Form form = colour::formOf(colour::Maker::Pan, *this);
+    // The pour's tail: the overlay off, then the pile reset.
+    const colour::Form form =
+        colour::formOf(colour::Maker::Pan, *this, {PopcornMaker1::Cue::OverlayOff, ColourCue::PileReset});
     colour::Hooks hooks;
     hooks.starBurst = [this] { panStarBurst(); };
     hooks.kernelFalls = [this](int k, float delay) { kernelFalls(k, delay); };

@@ -15,7 +15,9 @@ std::string Color_PopcornMaker2::popcornPicture(int k) {
 }
 
 void Color_PopcornMaker2::addBowl() {
-    const colour::Form form = colour::formOf(colour::Maker::Machine, *this);
+    // The pour's tail: the overlay off, the bowl's z on its way out, then the pile reset.
+    const colour::Form form = colour::formOf(colour::Maker::Machine, *this,
+                                             {Cue::OverlayOff, Cue::ToolAboveMachine, ColourCue::PileReset});
     colour::Hooks hooks;
     hooks.starBurst = [this] { machineStarBurst(); };
     hooks.kernelFalls = [this](int k, float delay) { kernelFalls(k, delay); };

@@ -17,7 +17,9 @@ std::string Color_PopcornMaker3::kernelPicture(int k) {
 }
 
 void Color_PopcornMaker3::addKernelBowl() {
-    const colour::Form form = colour::formOf(colour::Maker::Popper, *this);
+    // The pour's tail: the overlay off, then the pile reset.
+    const colour::Form form =
+        colour::formOf(colour::Maker::Popper, *this, {PopcornMaker3::Cue::OverlayOff, ColourCue::PileReset});
     colour::Hooks hooks;
     hooks.starBurst = [this] { popperBurst(); };
     hooks.kernelFalls = [this](int k, float delay) { kernelFalls(k, delay); };

@@ -6,9 +6,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/app/Globals.h"
 #include "game/scenes/MakerGeometry.h"
-#include "game/scenes/colour/Color_PopcornMaker1.h"
-#include "game/scenes/colour/Color_PopcornMaker2.h"
-#include "game/scenes/colour/Color_PopcornMaker3.h"
 #include "game/scenes/cooking/CookingScene.h"
 
 using namespace engine;
@@ -91,7 +88,7 @@ int recordMachineStack(int k) {
 
 // --- Each scene's values ---
 
-Form formOf(Maker maker, const PlayScene& scene) {
+Form formOf(Maker maker, const PlayScene& scene, std::vector<int> tailCases) {
     struct Column {
         Vec2 start;  // design point, or (x·scaleX, y·scaleY) when startOnScreenGrid
         bool startOnScreenGrid;
@@ -101,19 +98,9 @@ Form formOf(Maker maker, const PlayScene& scene) {
         int pourBowlZ;
         float pourSeconds;
         bool pileGrows;
-        std::vector<int> tailCases;
         bool entryEveryColour;
         float kernelStep;
     };
-    // The pour's tail: the overlay off (with the machine, also the bowl's z on its way out),
-    // then the pile reset.
-    static const std::vector<int> panTail{PopcornMaker1::Cue::OverlayOff,
-                                          Color_PopcornMaker1::ColourCue::PileReset};
-    static const std::vector<int> machineTail{MachineScene::Cue::OverlayOff,
-                                              MachineScene::Cue::ToolAboveMachine,
-                                              Color_PopcornMaker2::ColourCue::PileReset};
-    static const std::vector<int> popperTail{PopcornMaker3::Cue::OverlayOff,
-                                             Color_PopcornMaker3::ColourCue::PileReset};
     using makers::kOffScreenX;
     constexpr Vec2 panBowl = makers::pan::kRests.bowl, machineBowl = makers::machine::kRests.bowl,
                    popperBowl = makers::popper::kRests.bowl;
@@ -128,7 +115,6 @@ Form formOf(Maker maker, const PlayScene& scene) {
                              14,
                              1.3f,
                              true,
-                             panTail,
                              false,
                              0.1f};
     static const Column kMachine{{kOffScreenX, machineBowl.y},
@@ -142,7 +128,6 @@ Form formOf(Maker maker, const PlayScene& scene) {
                                  13,
                                  2.2f,
                                  false,
-                                 machineTail,
                                  true,
                                  0.2f};
     static const Column kPopper{{kOffScreenX, popperBowl.y},
@@ -156,7 +141,6 @@ Form formOf(Maker maker, const PlayScene& scene) {
                                 14,
                                 1.3f,
                                 false,
-                                popperTail,
                                 false,
                                 0.1f};
     const Column& c = maker == Maker::Pan ? kPan : maker == Maker::Machine ? kMachine : kPopper;
@@ -178,7 +162,7 @@ Form formOf(Maker maker, const PlayScene& scene) {
     form.pourBowlZ = c.pourBowlZ;
     form.pourSeconds = c.pourSeconds;
     form.pileGrows = c.pileGrows;
-    form.tailCases = c.tailCases;
+    form.tailCases = std::move(tailCases);
     form.entryEveryColour = c.entryEveryColour;
     form.kernelStep = c.kernelStep;
     return form;

@@ -34,9 +34,10 @@
 // The colour steps: colour::ColourSteps, one per scene, made with the scene and built from
 // its addSprites with the scene's values (Form, all points in layer space except the pile
 // points, which are in cornBowl's space) and its hooks:
-//   formOf(maker, scene) the values of Maker::Pan, Maker::Machine or Maker::Popper, placed
-//                       on `scene` (its tail cues: the overlay off, for the machine also the
-//                       bowl's z on its way out, then the scene's PileReset).
+//   formOf(maker, scene, tailCases)  the values of Maker::Pan, Maker::Machine or
+//                       Maker::Popper, placed on `scene`, with the scene's tail cues (each
+//                       scene passes its own: the overlay off, for the machine also the bowl's
+//                       z on its way out, then its PileReset).
 //   build(form, hooks)  makes, on the scene: cornBowl ("scene1_bowl_front.png" at form.start,
 //                       form.bowlScale, z form.bowlZ), the five piles in it (at
 //                       form.pilePoint, anchor (0.5, 0.1), scale 1.3, hidden), pourBowl
@@ -130,8 +131,8 @@ struct Form {
 enum class Maker { Pan, Machine, Popper };
 
 // The values of each coloured scene, placed for `scene` (which must be set up: its layout
-// factors are read).
-Form formOf(Maker maker, const PlayScene& scene);
+// factors are read), with the scene's own pour-tail cues (Form::tailCases).
+Form formOf(Maker maker, const PlayScene& scene, std::vector<int> tailCases);
 
 struct Hooks {
     std::function<void()> starBurst;                           // the scene's star burst
