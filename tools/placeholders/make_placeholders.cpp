@@ -143,9 +143,11 @@ float row(const Canvas& c, float y) {
     return float(c.height()) - y;
 }
 
-// The machine's kettle on the machine canvas (y up): its mouth reaches the drop zone
-// (295, 50 from the top, 100 wide) and it holds the kernels' start at (284, 436).
-constexpr float kKettleX = 290, kKettleY = 497;
+// The machine's kettle on the machine canvas (y up): a tall pot whose open mouth reaches
+// the drop zone (295, 50 from the top, 100 wide) and whose bottom holds the kernels' rest
+// spots (x 157-282, y 231-296); the kernels start inside it at (284, 436).
+constexpr float kKettleX = 250, kKettleY = 395, kKettleRx = 160, kKettleRy = 205;
+constexpr float kKettleMouthX = 265, kKettleMouthY = 585;
 // The shovel's scooping tip on its 230x420 canvas (y down): where the box scene's tip test
 // (a box 80 wide near the lower left of the turned shovel's bounds) falls.
 constexpr float kShovelTipX = 58, kShovelTipY = 376;
@@ -179,19 +181,28 @@ void cobPoint(const Canvas& c, int k, float& x, float& y) {
     y = row(c, c.height() / 2.0f + (kCobPoints[k][1] - 686));
 }
 
-void drawBowl(Canvas& c, Rgba col, bool frontOnly) {
+// The bowls' mouth lies near the top of their 380x260 canvas, so that the bowl's
+// outline is its hit box: the cob is laid on the scraping bowl's back rim (the cob's
+// place zone is the canvas's top band), the big bowl is held up over a small bowl by its
+// rim, and the kernel places (up to 245 of 260 from the bottom) and the stirring area
+// lie inside, below the rim.
+constexpr float kBowlRim = 0.14f, kBowlMouth = 0.1f, kBowlFront = 0.6f;
+
+// The body of a bowl: the lower half of a wide ellipse under the rim. The distance
+// function of Canvas::shape (negative inside).
+float bowlBody(float w, float h, float x, float y) {
+    float rim = h * kBowlRim;
+    if (y < rim) return rim - y;
+    float nx = (x - w / 2) / (w / 2 - 2), ny = (y - rim) / (h - rim - 2);
+    return (std::sqrt(nx * nx + ny * ny) - 1) * h * 0.5f;
+}
+
+void drawBowl(Canvas& c, Rgba col) {
     float w = float(c.width()), h = float(c.height());
-    if (!frontOnly) {
-        c.outlinedEllipse(w / 2, h * 0.3f, w / 2 - 2, h * 0.12f, col.darker(0.8f));  // mouth / inside
-        c.ellipse(w / 2, h * 0.3f, w / 2 - 14, h * 0.09f, col.darker(0.55f));
-    }
-    // The body: the lower half of a wide ellipse under the rim.
-    c.shape(0, h * 0.3f, w, h, col, [=](float x, float y) {
-        float nx = (x - w / 2) / (w / 2 - 2), ny = (y - h * 0.3f) / (h * 0.68f);
-        if (y < h * 0.3f) return h * 0.3f - y;
-        return (std::sqrt(nx * nx + ny * ny) - 1) * h * 0.5f;
-    });
-    c.rect(6, h * 0.3f, w - 12, 6, col.lighter(0.5f));
+    c.outlinedEllipse(w / 2, h * kBowlRim, w / 2 - 2, h * kBowlMouth, col.darker(0.8f));  // mouth / inside
+    c.ellipse(w / 2, h * kBowlRim, w / 2 - 14, h * kBowlMouth * 0.75f, col.darker(0.55f));
+    c.shape(0, h * kBowlRim, w, h, col, [=](float x, float y) { return bowlBody(w, h, x, y); });
+    c.rect(6, h * kBowlRim, w - 12, 6, col.lighter(0.5f));
 }
 
 // A hand with its forefinger out: the fingertip at (tipX, tipY), the finger running back
@@ -277,6 +288,8 @@ void drawPicture(Canvas& c, const std::string& name, const std::string& kind) {
         c.outlinedRoundRect(1, 1, w - 2, h - 2, r, is("bar") ? kInk.lighter(0.3f) : col, 3);
         c.roundRect(6, 5, w - 12, h * 0.35f, r * 0.8f, kWhite.withAlpha(60));
         if (is("thumb")) c.star(w / 2, h * 0.42f, std::min(w, h) * 0.28f, col.lighter(0.6f));
+        // The quit form's question, so that its Yes and No read as answers.
+        if (stem == "Alert_Exit2") c.text("Quit the game?", w / 2, h * 0.45f, 34, kInk, w - 40, g_font);
         if (starts("maker")) {
             int m = kind.back() - '0';
             Rgba body = m == 1 ? kSteel : m == 2 ? kRed : kWhite;
@@ -413,15 +426,13 @@ void drawPicture(Canvas& c, const std::string& name, const std::string& kind) {
         for (int i = 0; i < 3; ++i) c.ellipse(w * (0.35f + 0.15f * i), h * 0.1f, 3, 3, kInk);
         c.text("SALT", w / 2, h * 0.6f, 20, kInk, w - 20, g_font);
     } else if (is("bowl")) {
-        drawBowl(c, name.find("bowl1") != std::string::npos ? Rgba{110, 170, 230} : Rgba{240, 140, 90},
-                 false);
+        drawBowl(c, name.find("bowl1") != std::string::npos ? Rgba{110, 170, 230} : Rgba{240, 140, 90});
         label(c, stem, h * 0.75f, 16);
     } else if (is("overlay:bowlfront")) {
         Rgba bc = name.find("bowl1") != std::string::npos ? Rgba{110, 170, 230} : Rgba{240, 140, 90};
-        c.shape(0, h * 0.55f, w, h, bc.darker(0.9f), [=](float x, float y) {
-            float nx = (x - w / 2) / (w / 2 - 2), ny = (y - h * 0.3f) / (h * 0.68f);
-            return std::max((std::sqrt(nx * nx + ny * ny) - 1) * h * 0.5f, h * 0.6f - y);
-        });
+        // The front wall's lower part, over the kernels' lower halves.
+        c.shape(0, h * (kBowlFront - 0.05f), w, h, bc.darker(0.9f),
+                [=](float x, float y) { return std::max(bowlBody(w, h, x, y), h * kBowlFront - y); });
     } else if (is("pile")) {
         Rgba k = stem == "corn_pile" ? kKernel : col;
         c.shape(0, 0, w, h, k.darker(0.85f), [=](float x, float y) {
@@ -449,21 +460,36 @@ void drawPicture(Canvas& c, const std::string& name, const std::string& kind) {
         c.outlinedRoundRect(290, row(c, 620), 168, 150, 8, {230, 240, 250, 180}, 3);
         c.line(300, row(c, 545), 300, row(c, 595), 6, kInk);
     } else if (is("kettle")) {
-        // The kettle hangs at the top of the cabinet, its open mouth where the kernels are
-        // poured in: the machine's drop zone. The kernels start inside it.
-        c.outlinedEllipse(kKettleX, row(c, kKettleY), 110, 110, kSteel, 3);
-        c.ellipse(kKettleX, row(c, kKettleY + 90), 78, 18, kInk.lighter(0.35f));  // the mouth
-        c.ellipse(kKettleX, row(c, kKettleY + 90), 70, 12, kInk.lighter(0.15f));
+        // The kettle fills the top of the cabinet, its open mouth where the kernels are
+        // poured in (the machine's drop zone), the kernels resting on its bottom.
+        c.outlinedEllipse(kKettleX, row(c, kKettleY), kKettleRx, kKettleRy, kSteel, 3);
+        c.ellipse(kKettleMouthX, row(c, kKettleMouthY), 64, 15, kInk.lighter(0.35f));  // the mouth
+        c.ellipse(kKettleMouthX, row(c, kKettleMouthY), 56, 10, kInk.lighter(0.15f));
     } else if (is("overlay:kettlemid")) {
-        c.rect(kKettleX - 108, row(c, kKettleY - 40), 216, 16, kSteel.darker(0.85f));
+        // A band just above the resting kernels, and the stirrer's hub over the spot where
+        // the kernels wait (284, 436) until they are poured onto the bottom.
+        c.rect(kKettleX - 150, row(c, 318), 300, 14, kSteel.darker(0.85f));
+        c.line(kKettleX - 150, row(c, 436), kKettleX + 150, row(c, 436), 8, kSteel.darker(0.7f));
+        c.outlinedEllipse(284, row(c, 436), 34, 26, kSteel.darker(0.8f), 3);
     } else if (is("overlay:kettlefront")) {
+        // The kettle's front wall below the kernels' middle.
         c.shape(0, 0, w, h, kSteel.lighter(0.2f), [=](float x, float y) {
-            float nx = (x - kKettleX) / 110, ny = (y - row(c, kKettleY)) / 110;
-            return std::max((std::sqrt(nx * nx + ny * ny) - 1) * 110, row(c, kKettleY - 50) - y);
+            float nx = (x - kKettleX) / kKettleRx, ny = (y - row(c, kKettleY)) / kKettleRy;
+            return std::max((std::sqrt(nx * nx + ny * ny) - 1) * kKettleRx, row(c, 255) - y);
         });
     } else if (is("overlay:display")) {
+        // The popped pieces lie behind this picture (x 79-388, y 111-199 up): the display
+        // is a clear window in the red panel, so that the popping can be seen.
         c.outlinedRoundRect(20, row(c, 250), w - 40, 245, 10, kRed, 3);
-        c.text("POPCORN", w / 2, row(c, 150), 40, kYellow, w - 60, g_font);
+        const float wx0 = 50, wx1 = w - 50, wy0 = row(c, 228), wy1 = row(c, 84);
+        c.shape(
+            wx0, wy0, wx1, wy1, kWhite,
+            [=](float x, float y) {
+                return std::max({wx0 - x, x - wx1, wy0 - y, y - wy1});
+            },
+            true);
+        c.outlinedRoundRect(48, row(c, 230), w - 96, 148, 8, {230, 240, 250, 70}, 3);
+        c.text("POPCORN", w / 2, row(c, 45), 34, kYellow, w - 60, g_font);
         c.outlinedRoundRect(394 - 50, row(c, 472) - 50, 100, 100, 12, kInk.lighter(0.3f), 3);
     } else if (starts("switch")) {
         bool on = kind == "switch:on";
@@ -519,8 +545,9 @@ void drawPicture(Canvas& c, const std::string& name, const std::string& kind) {
         c.outlinedRoundRect(0, h - 34, w, 34, 6, kWood, 3);
     } else if (is("spatula")) {
         // The blade is at the bottom-left; the handle goes up to the top-right.
+        // The handle is red: a wooden one would vanish on the wooden table.
         float bw = 100, bh = 110;
-        c.line(bw * 0.6f, h - bh * 0.8f, w - 16, 16, 18, kWood);
+        c.line(bw * 0.6f, h - bh * 0.8f, w - 16, 16, 18, kRed.darker(0.85f));
         c.outlinedRoundRect(2, h - bh - 2, bw, bh, 20, kGreen, 3);
         if (stem == "scene4_spatula1")
             c.ellipse(bw / 2, h - bh / 2, bw * 0.3f, bh * 0.2f, kPink.withAlpha(200));
