@@ -15,11 +15,10 @@ namespace {
 // Texels of padding on each side of a picture.
 constexpr int kPad = 1;
 
-// Pages in the order they were opened. A picture goes into the newest with room, so the
-// pictures of one screen, loaded together, sit together: filling the room older pages keep
-// (pages that pictures of earlier screens hold on to) would scatter them across pages by
-// size, and sprites of one screen would alternate between pages in draw order. Never
-// destroyed: the pictures of static caches go after every other static.
+// Pages in the order they were opened. A picture goes into the first with room: the slots
+// the last screen's pictures gave back come first, so a process keeps as few pages as
+// what is alive needs (a page is 16 MB). Never destroyed: the pictures of static caches go
+// after every other static.
 std::vector<TexturePage*>& pages() {
     static auto* all = new std::vector<TexturePage*>();
     return *all;
@@ -50,9 +49,9 @@ bool TexturePage::place(Texture* picture) {
         return false;
     int x = 0, y = 0;
     TexturePage* page = nullptr;
-    for (auto p = pages().rbegin(); p != pages().rend(); ++p)
-        if ((*p)->allocate(w + 2 * kPad, h + 2 * kPad, x, y)) {
-            page = *p;
+    for (TexturePage* p : pages())
+        if (p->allocate(w + 2 * kPad, h + 2 * kPad, x, y)) {
+            page = p;
             break;
         }
     if (!page) {
