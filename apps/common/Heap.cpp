@@ -1,5 +1,6 @@
 #include "apps/common/Heap.h"
 
+#include <cstdlib>  // defines __GLIBC__ (through the C library's features header)
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
