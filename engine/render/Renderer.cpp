@@ -30,18 +30,21 @@ void main() {
 }
 )";
 
-// One texture fetch and one multiply per pixel: the whole per-pixel cost of a draw. The
-// coordinates are high precision where the GPU has it: in a 2048-texel shared page a
-// 16-bit float would be off by a texel or more.
-const char* const kFragmentShader = R"(
+// What both fragment shaders declare. The coordinates are high precision where the GPU
+// has it: in a 2048-texel shared page a 16-bit float would be off by a texel or more.
+const char* const kFragmentHead = R"(
 precision mediump float;
 uniform sampler2D u_texture;
-varying vec4 v_color;
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 varying highp vec2 v_texCoord;
 #else
 varying vec2 v_texCoord;
 #endif
+)";
+
+// One texture fetch and one multiply per pixel: the whole per-pixel cost of a draw.
+const char* const kFragmentShader = R"(
+varying vec4 v_color;
 void main() {
     gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
 }
@@ -51,13 +54,6 @@ void main() {
 // sprites): a software rasteriser then neither interpolates the colour nor multiplies by
 // it, for the same pixels (the product with 1.0 is exact).
 const char* const kUntintedFragmentShader = R"(
-precision mediump float;
-uniform sampler2D u_texture;
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-varying highp vec2 v_texCoord;
-#else
-varying vec2 v_texCoord;
-#endif
 void main() {
     gl_FragColor = texture2D(u_texture, v_texCoord);
 }
@@ -65,9 +61,11 @@ void main() {
 
 enum Attribute : GLuint { kPosition = 0, kColor = 1, kTexCoord = 2 };
 
-GLuint compile(GLenum type, const char* source) {
+// `head` (may be empty) then `body`, as one shader.
+GLuint compile(GLenum type, const char* head, const char* body) {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {head, body};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -87,8 +85,8 @@ constexpr BlendFunc kReplace{BlendFunc::ONE, BlendFunc::ZERO};
 // The shared vertex shader with `fragment`, attributes bound; 0 (with a log line) when
 // either does not compile or they do not link.
 GLuint link(const char* fragment) {
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+    GLuint vs = compile(GL_VERTEX_SHADER, "", kVertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentHead, fragment);
     if (!vs || !fs) {
         glDeleteShader(vs);
         glDeleteShader(fs);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
@@ -44,6 +45,17 @@ class RenderTest : public testing_support::EngineTest {
     engine::Surface* surface = nullptr;
     engine::Renderer* renderer = nullptr;
 };
+
+// RGBA of w x h pixels of a fixed pseudo-random noise, the same for one seed: each texel
+// differs from its neighbours, so a shifted sample or a lost product shows.
+inline std::vector<uint8_t> noisePixels(int w, int h, unsigned seed) {
+    std::vector<uint8_t> px(std::size_t(w) * h * 4);
+    for (uint8_t& channel : px) {
+        seed = seed * 1103515245u + 12345u;
+        channel = uint8_t(seed >> 16);
+    }
+    return px;
+}
 
 // Colour within a tolerance per channel.
 ::testing::AssertionResult near(const uint8_t* px, int r, int g, int b, int tolerance = 6);

@@ -7,6 +7,7 @@
 
 using namespace engine;
 using render_test::near;
+using render_test::noisePixels;
 
 namespace {
 
@@ -270,12 +271,8 @@ TEST_F(SpriteDraw, ScrollViewsClipTheirContent) {
 // on and computes the same thing for opaque texels, (SRC_ALPHA, ONE_MINUS_SRC_ALPHA).
 TEST_F(SpriteDraw, ALargeOpaquePictureDrawsWhatBlendingDraws) {
     const int w = 500, h = 600;
-    std::vector<uint8_t> px(std::size_t(w) * h * 4);
-    unsigned seed = 5;
-    for (std::size_t i = 0; i < px.size(); ++i) {
-        seed = seed * 1103515245u + 12345u;
-        px[i] = i % 4 == 3 ? 255 : uint8_t(seed >> 16);
-    }
+    std::vector<uint8_t> px = noisePixels(w, h, 5);
+    for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
     RefPtr<Texture> picture(Texture::createWithPixels(px.data(), w, h));
     ASSERT_TRUE(picture->isOpaque());
     Size vs = director().getVisibleSize();
@@ -336,12 +333,7 @@ TEST_F(SpriteDraw, ALargeOpaquePictureDrawsWhatBlendingDraws) {
 // sprite in the run puts the product back for the whole run. Both must draw the same pixels.
 TEST_F(SpriteDraw, UntintedRunsDrawWhatTheColourProductDraws) {
     const int w = 64, h = 48;
-    std::vector<uint8_t> px(std::size_t(w) * h * 4);
-    unsigned seed = 9;
-    for (std::size_t i = 0; i < px.size(); ++i) {
-        seed = seed * 1103515245u + 12345u;
-        px[i] = uint8_t(seed >> 16);
-    }
+    std::vector<uint8_t> px = noisePixels(w, h, 9);
     RefPtr<Texture> picture(Texture::createWithPixels(px.data(), w, h));
     auto draw = [&](bool withTinted) {
         scene->removeAllChildren();

@@ -17,11 +17,7 @@ namespace {
 // A picture whose every edge texel differs from its neighbours and from the page's other
 // pictures, with alpha, so bleeding across a slot edge or a shifted sample shows.
 std::vector<uint8_t> noisyPixels(int w, int h, unsigned seed) {
-    std::vector<uint8_t> px(std::size_t(w) * h * 4);
-    for (std::size_t i = 0; i < px.size(); ++i) {
-        seed = seed * 1103515245u + 12345u;
-        px[i] = uint8_t(seed >> 16);
-    }
+    std::vector<uint8_t> px = render_test::noisePixels(w, h, seed);
     for (std::size_t i = 3; i < px.size(); i += 4) px[i] = uint8_t(px[i] | 0x40);
     return px;
 }
