@@ -128,6 +128,36 @@ bool leavesTargetUnchanged(const BlendFunc& blend, bool premultiplied) {
     return keepsDestination && addsNothing;
 }
 
+// Narrows [a0, a1] of the local rectangle, which samples [t0, t1] of a texture coordinate
+// (t1 < t0 when flipped), to where the samples fall inside [lo, hi]; false if none do.
+bool narrowTo(float& a0, float& a1, float& t0, float& t1, float lo, float hi) {
+    const float first = std::min(t0, t1), last = std::max(t0, t1);
+    if (first >= lo && last <= hi) return true;
+    if (last <= lo || first >= hi) return false;
+    const float n0 = std::clamp(t0, lo, hi), n1 = std::clamp(t1, lo, hi);
+    const float perTexel = (a1 - a0) / (t1 - t0);
+    const float b0 = a0 + (n0 - t0) * perTexel, b1 = a0 + (n1 - t0) * perTexel;
+    a0 = b0;
+    a1 = b1;
+    t0 = n0;
+    t1 = n1;
+    return true;
+}
+
+// Drops the margins of a quad where its picture is fully transparent, when drawing those
+// texels would leave the target as it was: a software rasteriser then neither samples nor
+// blends them (pictures of pieces of a whole, drawn at the whole's size, are mostly
+// margin). False when nothing of the quad is left to draw.
+bool trimToVisible(const Texture& texture, const BlendFunc& blend, Rect& rect, float& u0, float& v0,
+                   float& u1, float& v1) {
+    if (!texture.hasPremultipliedAlpha() || !leavesTargetUnchanged(blend, true)) return true;
+    const std::array<float, 4>& box = texture.visibleBox();
+    float x0 = rect.getMinX(), x1 = rect.getMaxX(), y0 = rect.getMinY(), y1 = rect.getMaxY();
+    if (!narrowTo(x0, x1, u0, u1, box[0], box[2]) || !narrowTo(y0, y1, v0, v1, box[1], box[3])) return false;
+    rect = Rect(x0, y0, x1 - x0, y1 - y0);
+    return true;
+}
+
 // Area of the convex polygon `in` (n corners, n <= 4) clipped to the box [0, w] x [0, h].
 double clippedArea(const Vec2* in, int n, const Rect& box) {
     // Sutherland-Hodgman against the four edges: a quad gains at most one corner per edge.
@@ -424,10 +454,12 @@ void Renderer::drawSolidRect(const AffineTransform& t, const Rect& rect, const C
     drawTexturedRect(white_, t, rect, 0, 0, 1, 1, color, blend);
 }
 
-void Renderer::drawTexturedRect(Texture* texture, const AffineTransform& t, const Rect& rect, float u0,
+void Renderer::drawTexturedRect(Texture* texture, const AffineTransform& t, const Rect& localRect, float u0,
                                 float v0, float u1, float v1, const Color4B& color, const BlendFunc& blend) {
     if (!texture) texture = white_;
     if (color.a == 0 && leavesTargetUnchanged(blend, texture->hasPremultipliedAlpha())) return;
+    Rect rect = localRect;
+    if (trimMargins_ && texture != white_ && !trimToVisible(*texture, blend, rect, u0, v0, u1, v1)) return;
     Color4B c = color;
     if (texture->hasPremultipliedAlpha()) c = {mul(c.r, c.a), mul(c.g, c.a), mul(c.b, c.a), c.a};
     Vec2 p0 = t.apply({rect.getMinX(), rect.getMinY()});

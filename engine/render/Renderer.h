@@ -104,6 +104,9 @@ class Renderer {
         double coveredPixels = 0;
     };
     void setCountingCoverage(bool on) { countCoverage_ = on; }
+    // Whether textured quads lose the margins where their picture is fully transparent
+    // (on by default; the pixels are the same either way, which tests check by turning it off).
+    void setTrimmingMargins(bool on) { trimMargins_ = on; }
     // Counted since beginFrame.
     const Stats& getFrameStats() const { return frame_; }
     // Counted since the renderer was made.
@@ -166,6 +169,7 @@ class Renderer {
     Texture* white_ = nullptr;  // retained
     unsigned bound_ = 0;
     bool countCoverage_ = false;
+    bool trimMargins_ = true;
     BlendFunc appliedBlend_{0xFFFF, 0xFFFF};
     bool colorMask_[4] = {true, true, true, true};
 

@@ -348,6 +348,39 @@ void Texture::upload() {
     generation_ = glContextGeneration();
 }
 
+const std::array<float, 4>& Texture::visibleBox() const {
+    if (visibleBoxKnown_) return visibleBox_;
+    settle();
+    visibleBoxKnown_ = true;
+    visibleBox_ = {0, 0, 1, 1};
+    if (renderTarget_ || opaque_ || width_ <= 0 || height_ <= 0 ||
+        pixels_.size() != std::size_t(width_) * height_ * 4)
+        return visibleBox_;
+    int left = width_, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* alpha = &pixels_[std::size_t(y) * width_ * 4 + 3];
+        int x0 = 0;
+        while (x0 < width_ && alpha[4 * x0] == 0) ++x0;
+        if (x0 == width_) continue;
+        int x1 = width_ - 1;
+        while (alpha[4 * x1] == 0) --x1;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+        if (top < 0) top = y;
+        bottom = y;
+    }
+    if (right < 0) {
+        visibleBox_ = {0, 0, 0, 0};
+        return visibleBox_;
+    }
+    // Bilinear sampling reads the two texels nearest a point, so past one transparent texel
+    // beyond the last visible one only transparent texels are read.
+    const float w = float(width_), h = float(height_);
+    visibleBox_ = {float(std::max(left - 1, 0)) / w, float(std::max(top - 1, 0)) / h,
+                   float(std::min(right + 2, width_)) / w, float(std::min(bottom + 2, height_)) / h};
+    return visibleBox_;
+}
+
 const std::vector<uint8_t>& Texture::uploadCopy() {
     settle();
     if (renderTarget_ || pixels_.empty()) {

@@ -9,6 +9,7 @@
 // started (read, or drawn without being asked for) are decoded there and then.
 // Picture textures are uploaded with premultiplied alpha; render-target textures hold
 // straight alpha (see RenderTexture).
+#include <array>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -64,6 +65,11 @@ class Texture : public Ref {
         return opaque_;
     }
     bool isRenderTarget() const { return renderTarget_; }
+    // The part of a picture that is not fully transparent, one texel wider on each side, in
+    // its own texture coordinates {u0, v0, u1, v1} (rows top down); all of [0, 1] for render
+    // targets, empty textures and opaque pictures, and an empty box for a picture that is
+    // transparent throughout. A sample outside it reads only transparent texels.
+    const std::array<float, 4>& visibleBox() const;
     // Straight-alpha RGBA rows of a picture texture (empty for render targets and
     // empty textures).
     const std::vector<uint8_t>& getPixels() const {
@@ -112,6 +118,8 @@ class Texture : public Ref {
     mutable std::vector<uint8_t> pixels_;
     mutable std::vector<uint8_t> premultiplied_;  // ready for upload, from the decoding
     mutable bool opaque_ = false;                 // every pixel opaque: no premultiplied copy
+    mutable std::array<float, 4> visibleBox_{};
+    mutable bool visibleBoxKnown_ = false;  // pictures' pixels never change once set
     mutable std::future<Decoded> decoding_;
     // The decoding not yet handed to the workers (see requestDecoding), and the number of
     // frames drawn when it was made.

@@ -365,3 +365,80 @@ TEST_F(SpriteDraw, UntintedRunsDrawWhatTheColourProductDraws) {
 }
 
 }  // namespace
+
+// A picture that is mostly transparent margin (a piece of a whole, drawn at the whole's
+// size) is drawn without its margins: the same pixels, fewer covered.
+TEST_F(SpriteDraw, TransparentMarginsAreLeftOutWithTheSamePixels) {
+    const int w = 90, h = 70;
+    std::vector<uint8_t> px(std::size_t(w) * h * 4, 0);
+    const std::vector<uint8_t> noise = noisePixels(w, h, 13);
+    for (int y = 31; y < 43; ++y)  // the visible piece: columns 52..67, rows 31..42
+        for (int x = 52; x < 68; ++x)
+            for (int k = 0; k < 4; ++k)
+                px[(std::size_t(y) * w + x) * 4 + k] = noise[(std::size_t(y) * w + x) * 4 + k];
+    RefPtr<Texture> piece(Texture::createWithPixels(px.data(), w, h));
+    std::vector<uint8_t> none(std::size_t(w) * h * 4, 0);
+    RefPtr<Texture> empty(Texture::createWithPixels(none.data(), w, h));
+
+    struct Case {
+        const char* name;
+        float x, y, scaleX, scaleY, rotation;
+        bool flipX, flipY;
+        Rect part;       // empty: the whole picture
+        double visible;  // the share of the quad left: the piece and its one-texel border
+    };
+    const double whole = 18.0 * 14 / (90 * 70);
+    const Case cases[] = {
+        {"whole pixels", 200, 300, 1, 1, 0, false, false, {}, whole},
+        {"half pixels, enlarged", 300.5f, 400.5f, 4.3f, 3.1f, 0, false, false, {}, whole},
+        {"reduced", 250.2f, 200.7f, 0.45f, 0.6f, 0, false, false, {}, whole},
+        {"flipped both ways", 420.3f, 610.6f, 3, 3, 0, true, true, {}, whole},
+        // Columns 51..59 and rows 30..43 of the part's 20 x 30.
+        {"a part across the piece", 380, 520, 5, 5, 0, false, false, Rect(40, 20, 20, 30),
+         9.0 * 14 / (20 * 30)},
+        {"turned", 400, 500, 3.5f, 3.5f, 27, true, false, {}, whole},
+    };
+    auto draw = [&](const Case& c, bool trim, Texture* picture) {
+        renderer->setTrimmingMargins(trim);
+        renderer->setCountingCoverage(true);
+        scene->removeAllChildren();
+        scene->addChild(LayerColor::create({40, 60, 80, 255}));
+        auto* s = c.part.size.width > 0 ? Sprite::createWithTexture(picture, c.part)
+                                        : Sprite::createWithTexture(picture);
+        s->setPosition(c.x, c.y);
+        s->setScaleX(c.scaleX);
+        s->setScaleY(c.scaleY);
+        s->setRotation(c.rotation);
+        s->setFlippedX(c.flipX);
+        s->setFlippedY(c.flipY);
+        scene->addChild(s);
+        RefPtr<Image> img = frame();
+        return std::make_pair(img, renderer->getFrameStats().coveredPixels);
+    };
+    const double background = 768.0 * 1024.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto [full, fullArea] = draw(c, false, piece.get());
+        auto [trimmed, trimmedArea] = draw(c, true, piece.get());
+        ASSERT_EQ(full->getDataLen(), trimmed->getDataLen());
+        std::size_t differing = 0;
+        int worst = 0;
+        for (std::size_t i = 0; i < full->getDataLen(); ++i) {
+            int d = std::abs(int(full->getData()[i]) - int(trimmed->getData()[i]));
+            differing += d != 0;
+            worst = std::max(worst, d);
+        }
+        if (c.rotation == 0) {
+            EXPECT_EQ(differing, 0u) << "worst " << worst;
+        } else {
+            EXPECT_LE(worst, 1);
+            EXPECT_LT(differing, 50u);
+        }
+        EXPECT_NEAR((trimmedArea - background) / (fullArea - background), c.visible, 0.01);
+    }
+    // A picture transparent throughout covers nothing.
+    auto [blank, blankArea] = draw(cases[1], true, empty.get());
+    EXPECT_EQ(blankArea, background);
+    EXPECT_TRUE(near(at(blank.get(), 300, 400), 40, 60, 80, 0));
+    renderer->setTrimmingMargins(true);
+}
