@@ -164,6 +164,17 @@ void resumeNow() {
         app->applicationWillEnterForeground();
 }
 
+// Runs `now` at once on the drawing thread; from another thread (once started) it is
+// queued like the host's callbacks, for the next frame, and the first such call is logged.
+void onDrawingThreadOrNextFrame(JNIEnv* env, std::atomic<bool>& reported, const char* method, void (*now)()) {
+    if (g_started && !onDrawingThread()) {
+        reportWrongThread(env, reported, method, "queued for the next frame");
+        engine::host::post(method, now);
+        return;
+    }
+    now();
+}
+
 }  // namespace
 
 extern "C" {
@@ -233,23 +244,13 @@ JNIEXPORT jboolean JNICALL Java_org_emberkit_lib_EngineLoop_nativeFrame__(JNIEnv
 
 // Off the drawing thread these are queued like the host's callbacks, for the next frame.
 JNIEXPORT void JNICALL Java_org_emberkit_lib_EngineLoop_nativePause__(JNIEnv* env, jclass) {
-    if (g_started && !onDrawingThread()) {
-        static std::atomic<bool> reported{false};
-        reportWrongThread(env, reported, "nativePause", "queued for the next frame");
-        engine::host::post("nativePause", pauseNow);
-        return;
-    }
-    pauseNow();
+    static std::atomic<bool> reported{false};
+    onDrawingThreadOrNextFrame(env, reported, "nativePause", pauseNow);
 }
 
 JNIEXPORT void JNICALL Java_org_emberkit_lib_EngineLoop_nativeResume__(JNIEnv* env, jclass) {
-    if (g_started && !onDrawingThread()) {
-        static std::atomic<bool> reported{false};
-        reportWrongThread(env, reported, "nativeResume", "queued for the next frame");
-        engine::host::post("nativeResume", resumeNow);
-        return;
-    }
-    resumeNow();
+    static std::atomic<bool> reported{false};
+    onDrawingThreadOrNextFrame(env, reported, "nativeResume", resumeNow);
 }
 
 // The host goes: the settings are written, transfers still in flight abandoned, the

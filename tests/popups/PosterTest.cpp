@@ -54,6 +54,14 @@ class PosterTest : public PopupTest {
         return poster;
     }
     void closePoster(RingAlert* poster) { tapNode(poster->getCloseButton()); }
+    // Turn 1 shown with the first game's poster, its picture saved, then closed.
+    void showAndCloseTheFirstPoster() {
+        serve("banner.json", document(1, picture(700, 960, "p1"), kLink1));
+        RingAlert* first = openAndShow();
+        seconds(1.0);
+        closePoster(first);
+        seconds(1.1);
+    }
     int linksOpened(const std::string& link) {
         int n = 0;
         for (const std::string& line : events("host.call")) n += line.find(link) != std::string::npos;
@@ -114,11 +122,7 @@ TEST_F(PosterTest, FirstRunDownloadsShowsSavesAndItsCloseAdvancesTheTurn) {
 }
 
 TEST_F(PosterTest, SameLinkAndCachedShowsTheSavedPictureAndAnUnreadableCopyClearsTheCache) {
-    serve("banner.json", document(1, picture(700, 960, "p1"), kLink1));
-    RingAlert* first = openAndShow();
-    seconds(1.0);
-    closePoster(first);
-    seconds(1.1);
+    showAndCloseTheFirstPoster();
     ASSERT_TRUE(fileExists("webPoster1.png"));
     auto saved = std::filesystem::last_write_time(data.file("webPoster1.png"));
 
@@ -172,12 +176,7 @@ TEST_F(PosterTest, ChangedLinkDownloadsAgainAndTurnFiveWrapsToOne) {
 }
 
 TEST_F(PosterTest, AChangedLinkIsNotCachedUntilItsPictureIsSaved) {
-    // Turn 1 was shown and closed with the first game's poster.
-    serve("banner.json", document(1, picture(700, 960, "p1"), kLink1));
-    RingAlert* first = openAndShow();
-    seconds(1.0);
-    closePoster(first);
-    seconds(1.1);
+    showAndCloseTheFirstPoster();
     ASSERT_TRUE(settings().getBool(cache(1)));
 
     const struct {
@@ -221,12 +220,7 @@ TEST_F(PosterTest, AChangedLinkIsNotCachedUntilItsPictureIsSaved) {
 }
 
 TEST_F(PosterTest, AFullDiskKeepsTheSavedPosterOfTheTurn) {
-    // Turn 1 was shown, saved and closed.
-    serve("banner.json", document(1, picture(700, 960, "p1"), kLink1));
-    RingAlert* first = openAndShow();
-    seconds(1.0);
-    closePoster(first);
-    seconds(1.1);
+    showAndCloseTheFirstPoster();
     ASSERT_TRUE(settings().getBool(cache(1)));
     std::ifstream in(data.file("webPoster1.png"), std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
